@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ApplicationMenu;
+class QAbstractButton;
+class QSlider;
+class QPlainTextEdit;
+class QWidget;
+class StickieWindowController;
+class UserDefaults;
+
+// The application's hub: it owns every note window controller, loads notes from the stores,
+// saves them, and carries the operations that the menus and the other windows call.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    using ControllerCollection = std::vector<std::unique_ptr<StickieWindowController>>;
+
+    explicit AppDelegate(Platform platform, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The one delegate of the running application, for the windows that need to reach it.
+    static AppDelegate *instance();
+
+    // The built-in passphrase under which every note text is stored.
+    static const QString passphrase;
+
+    // --- launch and loading ---
+    void applicationDidFinishLaunching();
+    bool initialiseAppWithLocalStorage();
+    QList<QVariantMap> getPlistsFromLocalStorage();
+    void implementStickieFromPlist(const QVariantMap &plist);
+    void newStickie();
+    void focusStickieWithName(const QString &name);
+    void addControllerToCollection(std::unique_ptr<StickieWindowController> controller);
+    // Brings the application forward for a second launch: a new note, raised and focused.
+    void handleAnotherLaunch();
+
+    // --- note record: names, folder, text encryption ---
+    QString getUniqueName();
+    // The note folder's path, created when missing; a null string when it cannot be had.
+    QString getStickieDirectory();
+    QString encryptString(const QString &text, const QString &key);
+    // nullopt when the text cannot be decoded, decrypted or read as UTF-8.
+    std::optional<QString> decryptString(const QString &base64, const QString &key);
+
+    // --- saving ---
+    void startSaveRunner();
+    void saveStickie(StickieWindowController *controller);
+    // true when the record reached the note folder.
+    bool saveStickieToLocalStorage(const QVariantMap &plist);
+    void releaseEmbargo();
+    void applicationWillTerminate();
+
+    // --- cloud storage ---
+    bool initialiseAppWithiCloudStorage();
+    std::optional<QVariantList> getPlistsFromiCloudStorage();
+    void saveStickieToiCloudStorage(const QVariantMap &plist);
+    void defaultBackToLocalStorage();
+    void runiCloudAlert();
+    void registerForiCloudContainerNotifications();
+
+    // --- preferences window ---
+    void setPreferenceButtons();
+
+    // --- note commands ---
+    void setColour(int tag);
+    void exportStickie();
+
+    // --- state, named as the rest of the application knows it ---
+    std::optional<ControllerCollection> windowControllers;
+    UserDefaults *defaults = nullptr;
+    QPointer<QAbstractButton> iCloudButon;
+    QPointer<QAbstractButton> localButon;
+    QPointer<QWidget> prefsWindow;
+    QPointer<QSlider> focusTransparencySlider;
+    QPointer<QPlainTextEdit> consoleOutputView;
+    qint32 serialNumber = 0;
+    bool implementingUpdateFromiCloud = false;
+
+    Platform &platform() { return m_platform; }
+    ApplicationMenu &applicationMenu() { return *m_menu; }
+    StickieWindowController *controllerOfWindow(const QWidget *window) const;
+    // The note controller whose window is the active window, if any.
+    StickieWindowController *keyStickieController() const;
+
+private:
+    std::unique_ptr<StickieWindowController> makeController();
+    // Saves the dirty windows of the current collection, closes them and drops it.
+    void closeAllStickies();
+    void placeNewStickie(StickieWindowController &controller);
+
+    Platform m_platform;
+    std::unique_ptr<ApplicationMenu> m_menu;
+    std::optional<QPoint> m_lastCascadeTopLeft;
+    bool m_terminated = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+class AppDelegate;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+// The application's commands as actions: every note window carries them (right-click menu
+// and shortcuts) and the tray icon shows them.
+class ApplicationMenu : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ApplicationMenu(AppDelegate &app);
+    ~ApplicationMenu() override;
+
+    // The actions a note window adds to itself, in menu order (separators included).
+    QList<QAction *> noteActions() const { return m_noteActions; }
+    // The same commands as one menu (the tray icon's, the application menu).
+    QMenu *menu() const { return m_menu.get(); }
+    // Shows the tray icon when the desktop has a tray.
+    void showTrayIcon();
+
+    QAction *newNoteAction = nullptr;
+    QAction *closeNoteAction = nullptr;
+    QAction *exportAction = nullptr;
+    QAction *fontAction = nullptr;
+    QAction *textColourAction = nullptr;
+    QAction *quitAction = nullptr;
+    QMenu *colourMenu = nullptr;
+
+private:
+    QAction *addCommand(const QString &text, const QKeySequence &shortcut);
+    void addColourMenu();
+
+    AppDelegate &m_app;
+    std::unique_ptr<QMenu> m_menu;
+    QList<QAction *> m_noteActions;
+    QSystemTrayIcon *m_tray = nullptr;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+// The ten note colours by name, and the colour menu's tags.
+class ColourPalette
+{
+public:
+    static QColor getYellowColour();
+    static QColor getBlueColour();
+    static QColor getBrownColour();
+    static QColor getGrayColour();
+    static QColor getGreenColour();
+    static QColor getOrangeColour();
+    static QColor getPinkColour();
+    static QColor getPurpleColour();
+    static QColor getRedColour();
+    static QColor getWhiteColour();
+
+    // Exact names only; anything else, the empty string and a null string paint "Yellow".
+    static QColor colourForName(const QString &name);
+    // The title strip: a darker shade of the note's colour.
+    static QColor titleStripColourForName(const QString &name);
+    // Tags 0-9 of the colour menu; any other tag is "White".
+    static QString colourNameForTag(int tag);
+    // The menu's names in tag order.
+    static QStringList menuNames();
+};

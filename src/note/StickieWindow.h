@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QRectF>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPropertyAnimation;
+class StickieBackgroundView;
+class StickieWindowController;
+
+namespace Ui {
+class Stickie;
+}
+
+// A note window: frameless, with a title strip on top (title field, close button; drag to
+// move, double-click to fold) and the background view below it, whose first child, the body,
+// carries the text view and follows the window's height down to 0.
+class StickieWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StickieWindow(StickieWindowController *delegate, QWidget *parent = nullptr);
+    ~StickieWindow() override;
+
+    StickieWindowController *delegate() const { return m_delegate; }
+    QPlainTextEdit *textView() const;
+    StickieBackgroundView *contentView() const;
+    QWidget *body() const;
+    QLabel *titleField() const;
+    QWidget *titleStrip() const;
+
+    // The dirty flag.
+    void setDocumentEdited(bool edited) { m_documentEdited = edited; }
+    bool isDocumentEdited() const { return m_documentEdited; }
+
+    // --- folding ---
+    void setCollapsed(bool collapsed);
+    bool isCollapsed() const { return m_collapsed; }
+    void setExpandedHeight(float height) { m_expandedContentViewHeight = height; }
+    float expandedHeight() const { return m_expandedContentViewHeight; }
+    void zoom();
+
+    // --- frame in record coordinates (bottom-left origin, y upwards) ---
+    QRectF frame() const;
+    void setFrame(const QRectF &frame, bool display, bool animate = false);
+    void setFrameOrigin(QPointF origin);
+    // Animation of frame changes can be switched off (tests).
+    static void setFrameAnimationsEnabled(bool enabled);
+
+    QString title() const { return windowTitle(); }
+
+    // The text view's changes, made by the user: raises the dirty flag.
+    void textDidChange();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layOutContent();
+    void showTextViewMenu(const QPoint &position);
+
+    std::unique_ptr<Ui::Stickie> m_ui;
+    StickieWindowController *m_delegate;
+    bool m_documentEdited = false;
+    bool m_collapsed = false;
+    float m_expandedContentViewHeight = 0.0f;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+    QPropertyAnimation *m_animation = nullptr;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class QFont;
+class QPlainTextEdit;
+class StickieWindow;
+
+// The handle of one note: it owns the note's window, hands the record's values to the window
+// and reads them back for saving, and acts as the window's delegate (moves, resizes, closes,
+// focus changes).
+class StickieWindowController : public QObject
+{
+    Q_OBJECT
+public:
+    // Only the layout "Stickie" exists.
+    explicit StickieWindowController(const QString &windowNibName);
+    ~StickieWindowController() override;
+
+    // Loads the layout on first use.
+    StickieWindow *window();
+    bool isWindowLoaded() const;
+    void showWindow();
+
+    QString stickieAutosaveName() const { return m_stickieAutosaveName; }
+    void setStickieAutosaveName(const QString &name) { m_stickieAutosaveName = name; }
+
+    // --- getters for the record; none loads the layout ---
+    bool isWindowEdited() const;
+    QString getText() const;
+    qsizetype getTextCount() const;
+    QString getColour() const;
+    QString getFontName() const;
+    // A double of the point size, or the integer 12 when the font has no point size.
+    QVariant getFontSize() const;
+    QByteArray getFontColour() const;
+    bool isCollapsed() const;
+    float expandedHeight() const;
+
+    // --- setters used by the loader ---
+    void setFont(const QFont &font);
+    // Applied only when the data unarchives to a colour.
+    void setFontColour(const QByteArray &data);
+    void setText(const QString &text);
+    void setCollapsed(bool collapsed);
+    void setExpandedHeight(float height);
+
+    void setWindowTitle();
+    void updateWindowTransparency();
+
+    // --- window delegate ---
+    void windowDidLoad();
+    void windowDidBecomeKey();
+    void windowDidResignKey();
+    void windowDidResize();
+    void windowDidMove();
+    void windowWillClose();
+
+    // Exports the text as a UTF-8 text file chosen in the save panel.
+    void exportStickie();
+
+    QPointer<QPlainTextEdit> textView;
+
+private:
+    QString m_windowNibName;
+    QString m_textHolder;
+    bool m_loaded = false;
+    QString m_stickieAutosaveName;
+    QPointer<StickieWindow> m_window;
+};

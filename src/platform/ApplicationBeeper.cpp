@@ -1,0 +1,8 @@
+#include "ApplicationBeeper.h"
+
+#include <QApplication>
+
+void ApplicationBeeper::beep()
+{
+    QApplication::beep();
+}

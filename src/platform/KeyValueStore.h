@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The cloud key-value store as the notes see it.
+class KeyValueStore
+{
+public:
+    virtual ~KeyValueStore() = default;
+    virtual QVariant objectForKey(const QString &key) const = 0;
+    virtual void setObject(const QVariant &value, const QString &key) = 0;
+    virtual bool synchronize() = 0;
+};

@@ -1,0 +1,22 @@
+#include "MessageBoxAlertPresenter.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+int MessageBoxAlertPresenter::runModal(const Alert &alert)
+{
+    QMessageBox box;
+    box.setWindowTitle(alert.messageText);
+    box.setText(alert.messageText);
+    box.setInformativeText(alert.informativeText);
+    QList<QAbstractButton *> buttons;
+    for (const QString &title : alert.buttons)
+        buttons.append(box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole
+                                                              : QMessageBox::RejectRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+    box.exec();
+    const int index = static_cast<int>(buttons.indexOf(box.clickedButton()));
+    // Closing the box by other means counts as the last button, the safe answer.
+    return index >= 0 ? index : static_cast<int>(buttons.size()) - 1;
+}

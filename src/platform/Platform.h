@@ -1,0 +1,18 @@
+#pragma once
+
+class Scheduler;
+class AlertPresenter;
+class SavePanel;
+class Beeper;
+class CloudAccount;
+
+// The seams through which the notes reach the desktop: delayed calls, modal alerts, the save
+// panel, the beep and the cloud account. The application passes real ones, tests scripted ones.
+struct Platform {
+    Scheduler &scheduler;
+    AlertPresenter &alerts;
+    SavePanel &savePanel;
+    Beeper &beeper;
+    CloudAccount &cloud;
+    bool animateFrames = true;
+};

@@ -1,0 +1,1 @@
+#include "AES256.h"

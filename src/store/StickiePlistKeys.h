@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// The keys of a note record, the same in a note file and in the cloud array.
+namespace StickiePlistKey {
+inline const QString text = QStringLiteral("text");
+inline const QString visible = QStringLiteral("visible");
+inline const QString colour = QStringLiteral("colour");
+inline const QString fontName = QStringLiteral("fontName");
+inline const QString fontSize = QStringLiteral("fontSize");
+inline const QString fontColour = QStringLiteral("fontColour");
+inline const QString name = QStringLiteral("name");
+inline const QString length = QStringLiteral("length");
+inline const QString origin = QStringLiteral("origin");
+inline const QString relativePosition = QStringLiteral("relativePosition");
+inline const QString winSize = QStringLiteral("winSize");
+inline const QString collapsed = QStringLiteral("collapsed");
+inline const QString expandedHeight = QStringLiteral("expandedHeight");
+} // namespace StickiePlistKey
+
+// The user-defaults keys.
+namespace DefaultsKey {
+inline const QString storeOption = QStringLiteral("storeOption");
+inline const QString notesLoadedFrom = QStringLiteral("notesLoadedFrom");
+inline const QString defaultColour = QStringLiteral("defaultColour");
+inline const QString prefsColour = QStringLiteral("prefsColour");
+inline const QString consoleColour = QStringLiteral("consoleColour");
+inline const QString nonFocusTransparency = QStringLiteral("nonFocusTransparency");
+inline const QString verbosity = QStringLiteral("verbosity");
+inline const QString ubiquityIdentityToken = QStringLiteral("ubiquityIdentityToken");
+} // namespace DefaultsKey
+
+// Values of "storeOption" and "notesLoadedFrom".
+namespace NoteStore {
+inline constexpr qint64 local = 0;
+inline constexpr qint64 iCloud = 1;
+inline constexpr qint64 noneLoaded = 99;
+} // namespace NoteStore

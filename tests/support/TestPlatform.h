@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/AlertPresenter.h"
+#include "platform/Beeper.h"
+#include "platform/CloudAccount.h"
+#include "platform/ManualScheduler.h"
+#include "platform/Platform.h"
+#include "platform/SavePanel.h"
+
+#include <deque>
+#include <vector>
+
+// Alerts answered from a script; every alert shown is kept for the test to read.
+class ScriptedAlertPresenter : public AlertPresenter
+{
+public:
+    int runModal(const Alert &alert) override;
+    std::deque<int> answers; // button indexes; the first button when the script runs out
+    std::vector<Alert> shown;
+};
+
+class ScriptedSavePanel : public SavePanel
+{
+public:
+    SavePanelResult runModal(const QString &allowedFileType) override;
+    std::deque<SavePanelResult> answers; // a cancelled panel when the script runs out
+    std::vector<QString> allowedFileTypes; // one entry per panel shown
+};
+
+class CountingBeeper : public Beeper
+{
+public:
+    void beep() override { ++count; }
+    int count = 0;
+};
+
+class TestCloudAccount : public CloudAccount
+{
+public:
+    std::optional<QByteArray> ubiquityIdentityToken() const override { return token; }
+    KeyValueStore *defaultStore() override { return store; }
+    std::optional<QByteArray> token;
+    KeyValueStore *store = nullptr;
+};
+
+// Every seam under the test's control; frame animations off.
+class TestPlatform
+{
+public:
+    Platform platform() { return {scheduler, alerts, savePanel, beeper, cloud, false}; }
+
+    ManualScheduler scheduler;
+    ScriptedAlertPresenter alerts;
+    ScriptedSavePanel savePanel;
+    CountingBeeper beeper;
+    TestCloudAccount cloud;
+};

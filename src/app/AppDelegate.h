@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -78,6 +79,9 @@ public:
 
     // --- note commands ---
     void setColour(int tag);
+    // Font… and Text Colour… of the key note.
+    void showFontPanel();
+    void showTextColourPanel();
     void exportStickie();
 
     // --- state, named as the rest of the application knows it ---
@@ -97,14 +101,23 @@ public:
     // The note controller whose window is the active window, if any.
     StickieWindowController *keyStickieController() const;
 
+    // A font of that family when it is installed, at that size (0 gives the default size).
+    static std::optional<QFont> fontWithName(const QString &name, float size);
+
 private:
-    std::unique_ptr<StickieWindowController> makeController();
     // Saves the dirty windows of the current collection, closes them and drops it.
     void closeAllStickies();
     void placeNewStickie(StickieWindowController &controller);
+    void keepUndecryptableNote(const QString &path, const QVariantMap &plist);
+    QString nameFromPlist(const QVariantMap &plist);
+    void applyText(StickieWindowController &controller, const QVariantMap &plist);
+    void applyColour(StickieWindowController &controller, const QVariantMap &plist);
+    void applyFont(StickieWindowController &controller, const QVariantMap &plist);
+    void applyFontColour(StickieWindowController &controller, const QVariantMap &plist);
+    void applyPosition(StickieWindowController &controller, const QVariantMap &plist);
+    QVariantMap plistFromController(StickieWindowController &controller);
 
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;
     std::optional<QPoint> m_lastCascadeTopLeft;
-    bool m_terminated = false;
 };

@@ -1,1 +1,74 @@
 #include "ApplicationMenu.h"
+
+#include "app/AppDelegate.h"
+#include "note/ColourPalette.h"
+#include "note/StickieWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+ApplicationMenu::ApplicationMenu(AppDelegate &app)
+    : m_app(app), m_menu(std::make_unique<QMenu>(QStringLiteral("Notelark")))
+{
+    newNoteAction = addCommand(tr("New Note"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(newNoteAction, &QAction::triggered, &m_app, [this] { m_app.newStickie(); });
+    closeNoteAction = addCommand(tr("Close Note"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(closeNoteAction, &QAction::triggered, &m_app, [] {
+        if (auto *note = qobject_cast<StickieWindow *>(QApplication::activeWindow()))
+            note->close();
+    });
+    addSeparator();
+    addColourMenu();
+    fontAction = addCommand(tr("Font…"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(fontAction, &QAction::triggered, &m_app, [this] { m_app.showFontPanel(); });
+    textColourAction = addCommand(tr("Text Colour…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(textColourAction, &QAction::triggered, &m_app, [this] { m_app.showTextColourPanel(); });
+    exportAction = addCommand(tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportAction, &QAction::triggered, &m_app, [this] { m_app.exportStickie(); });
+    addSeparator();
+    quitAction = addCommand(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+ApplicationMenu::~ApplicationMenu() = default;
+
+QAction *ApplicationMenu::addCommand(const QString &text, const QKeySequence &shortcut)
+{
+    auto *action = new QAction(text, this);
+    action->setShortcut(shortcut);
+    m_menu->addAction(action);
+    m_noteActions.append(action);
+    return action;
+}
+
+void ApplicationMenu::addSeparator()
+{
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    m_menu->addAction(separator);
+    m_noteActions.append(separator);
+}
+
+void ApplicationMenu::addColourMenu()
+{
+    colourMenu = m_menu->addMenu(tr("Colour"));
+    const QStringList names = ColourPalette::menuNames();
+    for (int tag = 0; tag < names.size(); ++tag) {
+        QAction *item = colourMenu->addAction(names.at(tag));
+        item->setData(tag);
+        connect(item, &QAction::triggered, &m_app, [this, tag] { m_app.setColour(tag); });
+    }
+    m_noteActions.append(colourMenu->menuAction());
+}
+
+void ApplicationMenu::showTrayIcon()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || m_tray)
+        return;
+    m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    m_tray->setToolTip(QStringLiteral("Notelark"));
+    m_tray->setContextMenu(m_menu.get());
+    m_tray->show();
+}

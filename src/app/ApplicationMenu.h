@@ -37,6 +37,7 @@ public:
 private:
     QAction *addCommand(const QString &text, const QKeySequence &shortcut);
     void addColourMenu();
+    void addSeparator();
 
     AppDelegate &m_app;
     std::unique_ptr<QMenu> m_menu;

@@ -1,1 +1,137 @@
 #include "app/AppDelegate.h"
+
+#include "note/StickieWindowController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/CloudAccount.h"
+#include "platform/KeyValueStore.h"
+#include "platform/KeyedArchive.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "store/PlistValue.h"
+#include "store/StickiePlistKeys.h"
+
+namespace {
+
+const QString notesArrayKey = QStringLiteral("notesArray");
+constexpr double embargoPeriod = 0.5;
+
+} // namespace
+
+bool AppDelegate::initialiseAppWithiCloudStorage()
+{
+    implementingUpdateFromiCloud = true;
+    closeAllStickies();
+    const auto plists = getPlistsFromiCloudStorage();
+    if (!plists) {
+        Log::line(QStringLiteral("initialiseAppWithiCloudStorage: defaulting back to local storage"));
+        defaultBackToLocalStorage();
+        return false;
+    }
+    if (!plists->isEmpty()) {
+        Log::atVerbosity(4, QStringLiteral("there are %1 notes on iCloud storage").arg(plists->size()));
+        bool opened = false;
+        for (const QVariant &element : *plists) {
+            const QVariantMap plist = element.toMap();
+            if (PlistValue::boolValue(plist.value(StickiePlistKey::visible))) {
+                implementStickieFromPlist(plist);
+                opened = true;
+            }
+        }
+        if (!opened)
+            newStickie();
+    } else {
+        Log::atVerbosity(1, QStringLiteral("initialiseAppWithiCloudStorage: there are no notes on "
+                                           "iCloud storage. Making a new one"));
+        newStickie();
+    }
+    registerForiCloudContainerNotifications();
+    m_platform.scheduler.performAfterDelay(embargoPeriod, this, [this] { releaseEmbargo(); });
+    return true;
+}
+
+std::optional<QVariantList> AppDelegate::getPlistsFromiCloudStorage()
+{
+    const auto token = m_platform.cloud.ubiquityIdentityToken();
+    if (!token) {
+        defaults->removeObjectForKey(DefaultsKey::ubiquityIdentityToken);
+        Log::line(QStringLiteral("we're NOT signed into iCloud. Defaulting back to local storage"));
+        return std::nullopt;
+    }
+    defaults->setObject(KeyedArchive::archiveToken(*token), DefaultsKey::ubiquityIdentityToken);
+    Log::atVerbosity(4, QStringLiteral("we're signed into iCloud!"));
+    KeyValueStore *store = m_platform.cloud.defaultStore();
+    if (!store) {
+        Log::line(QStringLiteral("we're unable to get a kvStore. Defaulting back to local storage"));
+        return std::nullopt;
+    }
+    store->synchronize();
+    defaults->setInteger(NoteStore::iCloud, DefaultsKey::notesLoadedFrom);
+    const QVariant notesArray = store->objectForKey(notesArrayKey);
+    if (notesArray.typeId() != QMetaType::QVariantList) {
+        Log::line(QStringLiteral("we're unable to get a notesArray from kvStore. Returning empty array"));
+        return QVariantList();
+    }
+    return notesArray.toList();
+}
+
+void AppDelegate::saveStickieToiCloudStorage(const QVariantMap &plist)
+{
+    if (implementingUpdateFromiCloud)
+        return;
+    const auto name = PlistValue::stringValue(plist.value(StickiePlistKey::name));
+    if (!name) {
+        Log::line(QStringLiteral("No name for note! Unable to save"));
+        return;
+    }
+    KeyValueStore *store = m_platform.cloud.defaultStore();
+    if (!store) {
+        Log::line(QStringLiteral("unable to obtain KV store"));
+        return;
+    }
+    QVariantList notes = store->objectForKey(notesArrayKey).toList();
+    std::optional<QVariant> lastMatch;
+    for (const QVariant &element : notes) {
+        if (PlistValue::stringValue(element.toMap().value(StickiePlistKey::name)) != name)
+            continue;
+        if (lastMatch)
+            Log::line(QStringLiteral("warning! More than one note with the same name"));
+        lastMatch = element;
+    }
+    if (lastMatch)
+        notes.removeAll(*lastMatch);
+    notes.append(plist);
+    store->setObject(notes, notesArrayKey);
+}
+
+void AppDelegate::defaultBackToLocalStorage()
+{
+    m_platform.alerts.runModal(
+        {QStringLiteral("Notes storage"),
+         QStringLiteral("No active iCloud account detected. Notes storage has defaulted to local "
+                        "storage. If you sign into iCloud, then this app should switch to iCloud "
+                        "storage"),
+         {QStringLiteral("OK")}});
+    initialiseAppWithLocalStorage();
+}
+
+void AppDelegate::runiCloudAlert()
+{
+    const int answer = m_platform.alerts.runModal(
+        {QStringLiteral("Notes storage"),
+         QStringLiteral("It looks like this is the first run for this app. Do you want to store "
+                        "the content of your notes locally so that they're only accessible on "
+                        "this Mac, or use iCloud so that they're accessible on any Mac?\n"
+                        "You won't see this alert again but you'll find this preference in this "
+                        "app's Preferences."),
+         {QStringLiteral("Use iCloud"), QStringLiteral("This Mac only")}});
+    defaults->setObject(QVariant(answer == 0 ? NoteStore::iCloud : NoteStore::local),
+                        DefaultsKey::storeOption);
+    setPreferenceButtons();
+}
+
+void AppDelegate::registerForiCloudContainerNotifications()
+{
+    // The cloud account on this machine delivers neither account changes nor changes made on
+    // other machines yet, so there is nothing to subscribe to.
+}

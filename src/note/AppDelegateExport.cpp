@@ -1,1 +1,10 @@
 #include "app/AppDelegate.h"
+
+#include "note/StickieWindowController.h"
+
+void AppDelegate::exportStickie()
+{
+    // Only note windows have a controller; any other key window exports nothing.
+    if (StickieWindowController *controller = keyStickieController())
+        controller->exportStickie();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApplicationBeeper.h"
+#include "DialogFontPanel.h"
 #include "FileDialogSavePanel.h"
 #include "MessageBoxAlertPresenter.h"
 #include "Platform.h"
@@ -11,7 +12,7 @@
 class ApplicationPlatform
 {
 public:
-    Platform platform() { return {m_scheduler, m_alerts, m_savePanel, m_beeper, m_cloud, true}; }
+    Platform platform() { return {m_scheduler, m_alerts, m_savePanel, m_beeper, m_cloud, m_fontPanel, true}; }
 
 private:
     TimerScheduler m_scheduler;
@@ -19,4 +20,5 @@ private:
     FileDialogSavePanel m_savePanel;
     ApplicationBeeper m_beeper;
     SignedOutCloudAccount m_cloud;
+    DialogFontPanel m_fontPanel;
 };

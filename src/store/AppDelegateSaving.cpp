@@ -1,1 +1,127 @@
 #include "app/AppDelegate.h"
+
+#include "note/StickieWindow.h"
+#include "note/StickieWindowController.h"
+#include "platform/CloudAccount.h"
+#include "platform/KeyValueStore.h"
+#include "platform/KeyedArchive.h"
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
+#include "platform/ScreenGeometry.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "store/NoteName.h"
+#include "store/PlistValue.h"
+#include "store/StickiePlistKeys.h"
+#include "store/WindowPosition.h"
+
+namespace {
+
+constexpr double saveRunnerPeriod = 2.0;
+
+} // namespace
+
+void AppDelegate::startSaveRunner()
+{
+    if (windowControllers) {
+        for (const auto &controller : *windowControllers) {
+            if (controller->isWindowEdited())
+                saveStickie(controller.get());
+        }
+    }
+    m_platform.scheduler.performAfterDelay(saveRunnerPeriod, this, [this] { startSaveRunner(); });
+}
+
+QVariantMap AppDelegate::plistFromController(StickieWindowController &controller)
+{
+    StickieWindow *window = controller.window();
+    QVariantMap plist;
+    plist.insert(StickiePlistKey::text, encryptString(controller.getText(), passphrase));
+    plist.insert(StickiePlistKey::visible, window->isVisible());
+    plist.insert(StickiePlistKey::colour, controller.getColour());
+    plist.insert(StickiePlistKey::fontName, controller.getFontName());
+    plist.insert(StickiePlistKey::fontSize, controller.getFontSize());
+    plist.insert(StickiePlistKey::fontColour, controller.getFontColour());
+    plist.insert(StickiePlistKey::name, controller.stickieAutosaveName());
+    plist.insert(StickiePlistKey::length, qint64(controller.getTextCount()));
+
+    const QRectF frame = window->frame();
+    const auto screen = ScreenGeometry::screenFrameOf(window);
+    plist.insert(StickiePlistKey::origin, KeyedArchive::archivePoint(QPointF(frame.x(), frame.y())));
+    // Without a screen there are no fractions to record; the origin still places the note.
+    if (auto relative = WindowPosition::relativePositionFor(frame, screen ? screen->size()
+                                                                          : QSizeF(0, 0)))
+        plist.insert(StickiePlistKey::relativePosition, KeyedArchive::archiveSize(*relative));
+    plist.insert(StickiePlistKey::winSize, KeyedArchive::archiveSize(frame.size()));
+
+    plist.insert(StickiePlistKey::collapsed, controller.isCollapsed());
+    plist.insert(StickiePlistKey::expandedHeight, QVariant(controller.expandedHeight()));
+    return plist;
+}
+
+void AppDelegate::saveStickie(StickieWindowController *controller)
+{
+    const qint64 loadedFrom = defaults->integerForKey(DefaultsKey::notesLoadedFrom);
+    const QVariantMap plist = plistFromController(*controller);
+    // The flag stays up when the note folder refuses the write, so the next pass tries again
+    // instead of losing the edit.
+    bool settled = true;
+    if (loadedFrom == NoteStore::iCloud) {
+        saveStickieToiCloudStorage(plist);
+    } else if (loadedFrom == NoteStore::local) {
+        settled = saveStickieToLocalStorage(plist);
+    } else {
+        Log::atVerbosity(1, QStringLiteral("Notes don't appear to have been loaded!!"));
+    }
+    if (settled)
+        controller->window()->setDocumentEdited(false);
+    controller->setWindowTitle();
+}
+
+bool AppDelegate::saveStickieToLocalStorage(const QVariantMap &plist)
+{
+    const auto name = PlistValue::stringValue(plist.value(StickiePlistKey::name));
+    if (!name || !NoteName::isSafe(*name)) {
+        Log::line(QStringLiteral("No name for note! Unable to save"));
+        return false;
+    }
+    const QString folder = getStickieDirectory();
+    if (folder.isNull()) {
+        Log::line(QStringLiteral("No save location for note! Unable to save"));
+        return false;
+    }
+    const QString path = folder + u'/' + *name;
+    Log::atVerbosity(4, QStringLiteral("writing %1 to %2").arg(PlistValue::description(plist), path));
+    QString error;
+    if (!PropertyList::writeToFile(plist, path, &error)) {
+        Log::line(QStringLiteral("usuccessful saving to %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+void AppDelegate::releaseEmbargo()
+{
+    if (windowControllers) {
+        for (const auto &controller : *windowControllers) {
+            if (controller->isWindowEdited())
+                controller->window()->setDocumentEdited(false);
+        }
+    }
+    implementingUpdateFromiCloud = false;
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (windowControllers) {
+        for (const auto &controller : *windowControllers) {
+            if (controller->isWindowEdited())
+                saveStickie(controller.get());
+        }
+    }
+    if (defaults->integerForKey(DefaultsKey::notesLoadedFrom) == NoteStore::iCloud &&
+        m_platform.cloud.ubiquityIdentityToken()) {
+        if (KeyValueStore *store = m_platform.cloud.defaultStore())
+            store->synchronize();
+    }
+}

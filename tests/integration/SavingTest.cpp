@@ -1,1 +1,248 @@
+#include "AppHarness.h"
+#include "LogCapture.h"
+
+#include "note/StickieWindow.h"
+#include "note/StickieWindowController.h"
+#include "platform/KeyedArchive.h"
+#include "platform/UserDefaults.h"
+#include "store/StickiePlistKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+namespace K = StickiePlistKey;
+
+namespace {
+
+StickieWindowController *onlyNote(AppHarness &harness)
+{
+    const auto visible = harness.visibleControllers();
+    return visible.size() == 1 ? visible.front() : nullptr;
+}
+
+void type(StickieWindowController *note, const QString &text)
+{
+    QTest::keyClicks(note->textView, text);
+}
+
+QByteArray fileText(const AppHarness &harness, const QString &name)
+{
+    QFile file(harness.env.noteFolder() + u'/' + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Saving, TypingIsWrittenAtTheNextPassWithEveryKey)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    ASSERT_NE(note, nullptr);
+    type(note, "Shopping list");
+    EXPECT_TRUE(note->isWindowEdited());
+    EXPECT_TRUE(harness.env.noteFolderEntries().isEmpty());
+
+    harness.runSavePass();
+    const QString name = note->stickieAutosaveName();
+    EXPECT_EQ(harness.env.noteFolderEntries(), QStringList({name}));
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_EQ(note->window()->title(), QStringLiteral("Shopping list"));
+
+    const auto plist = harness.env.readNoteRecord(name);
+    ASSERT_TRUE(plist);
+    const QStringList keys = {"collapsed", "colour",   "expandedHeight",   "fontColour", "fontName",
+                              "fontSize",  "length",   "name",             "origin",     "relativePosition",
+                              "text",      "visible",  "winSize"};
+    EXPECT_EQ(plist->keys(), keys);
+    EXPECT_EQ(harness.app().decryptString(plist->value(K::text).toString(), AppDelegate::passphrase),
+              QStringLiteral("Shopping list"));
+    EXPECT_EQ(plist->value(K::visible), QVariant(true));
+    EXPECT_EQ(plist->value(K::colour), QVariant(QString()));
+    EXPECT_EQ(plist->value(K::name), QVariant(name));
+    EXPECT_EQ(plist->value(K::length), QVariant(qint64(13)));
+    EXPECT_EQ(plist->value(K::collapsed), QVariant(false));
+
+    // Types as they stand in the file.
+    const QByteArray xml = fileText(harness, name);
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(xml.contains("<key>length</key>\n\t<integer>13</integer>"));
+    EXPECT_TRUE(xml.contains("<key>visible</key>\n\t<true/>"));
+    EXPECT_TRUE(xml.contains("<key>expandedHeight</key>\n\t<real>"));
+    EXPECT_TRUE(xml.contains("<key>fontSize</key>\n\t<real>"));
+    EXPECT_TRUE(xml.contains("<key>origin</key>\n\t<data>"));
+}
+
+TEST(Saving, StoredTextDecryptsWithTheOpensslCommandLine)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    note->setText(QStringLiteral("Grüße, 🗒 notes"));
+    note->window()->setDocumentEdited(true);
+    harness.runSavePass();
+    const auto plist = harness.env.readNoteRecord(note->stickieAutosaveName());
+    ASSERT_TRUE(plist);
+
+    QProcess openssl;
+    openssl.start("openssl", {"enc", "-d", "-aes-256-cbc", "-K",
+                              AppDelegate::passphrase.toUtf8().left(32).toHex(), "-iv",
+                              QByteArray(32, '0'), "-base64", "-A"});
+    if (!openssl.waitForStarted())
+        GTEST_SKIP() << "no openssl command";
+    openssl.write(plist->value(K::text).toString().toLatin1());
+    openssl.closeWriteChannel();
+    ASSERT_TRUE(openssl.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(openssl.readAllStandardOutput()), QStringLiteral("Grüße, 🗒 notes"));
+}
+
+TEST(Saving, TwoEditsInOnePeriodGiveOneWriteAndACleanNoteNoMore)
+{
+    AppHarness harness;
+    harness.env.setDefault(DefaultsKey::verbosity, QVariant(qint64(4)));
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    LogCapture log;
+    type(note, "a");
+    harness.platform.scheduler.advanceBy(0.5);
+    type(note, "b");
+    harness.runSavePass();
+    harness.runSavePass();
+    harness.runSavePass();
+    const QStringList writes = log.lines().filter(QRegularExpression("^writing "));
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_TRUE(writes.front().endsWith(" to " + harness.env.noteFolder() + u'/' +
+                                        note->stickieAutosaveName()));
+}
+
+TEST(Saving, ClosingRecordsTheNoteAsClosedAndItStaysClosed)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    type(note, "to close");
+    harness.runSavePass();
+    const QString name = note->stickieAutosaveName();
+    note->window()->close();
+    EXPECT_TRUE(note->isWindowEdited());
+    harness.runSavePass();
+    EXPECT_EQ(harness.env.readNoteRecord(name)->value(K::visible), QVariant(false));
+    EXPECT_EQ(harness.controllers().size(), 1u); // the controller stays in the collection
+
+    harness.quit();
+    harness.relaunch();
+    ASSERT_EQ(harness.visibleControllers().size(), 1u);
+    EXPECT_NE(harness.visibleControllers().front()->stickieAutosaveName(), name);
+}
+
+TEST(Saving, GeometryAndFoldStateSurviveARelaunch)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    type(note, "placed");
+    note->window()->setFrame(QRectF(40, 70, 310, 190), true);
+    note->window()->zoom();
+    harness.runSavePass();
+    const QRectF folded = note->window()->frame();
+    const QString name = note->stickieAutosaveName();
+
+    harness.quit();
+    harness.relaunch();
+    StickieWindowController *again = onlyNote(harness);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->stickieAutosaveName(), name);
+    EXPECT_EQ(again->window()->frame(), folded);
+    EXPECT_TRUE(again->isCollapsed());
+    again->window()->zoom();
+    EXPECT_EQ(again->window()->frame(), QRectF(40, 70, 310, 190));
+}
+
+TEST(Saving, MovingAndResizingAreSaved)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    note->window()->move(note->window()->pos() + QPoint(30, 40));
+    EXPECT_TRUE(note->isWindowEdited());
+    harness.runSavePass();
+    ASSERT_TRUE(harness.env.readNoteRecord(note->stickieAutosaveName()));
+    note->window()->resize(note->window()->size() + QSize(15, 25));
+    EXPECT_TRUE(note->isWindowEdited());
+    harness.runSavePass();
+    const auto size = KeyedArchive::unarchiveSize(
+        harness.env.readNoteRecord(note->stickieAutosaveName())->value(K::winSize).toByteArray());
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, QSizeF(note->window()->size()));
+}
+
+TEST(Saving, FailedWriteKeepsTheNoteDirtyUntilItSucceeds)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    const QString path = harness.env.noteFolder() + u'/' + note->stickieAutosaveName();
+    // A folder where the file should go makes every write fail, as root too.
+    ASSERT_TRUE(QDir().mkpath(path + "/blocker"));
+    type(note, "precious");
+    LogCapture log;
+    harness.runSavePass();
+    EXPECT_TRUE(log.contains(QStringLiteral("usuccessful saving to %1").arg(path)));
+    EXPECT_TRUE(note->isWindowEdited());
+
+    QDir(path).removeRecursively();
+    harness.runSavePass();
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_EQ(harness.app().decryptString(harness.env.readNoteRecord(note->stickieAutosaveName())
+                                              ->value(K::text)
+                                              .toString(),
+                                          AppDelegate::passphrase),
+              QStringLiteral("precious"));
+}
+
+TEST(Saving, TitleIsRefreshedEvenWhenTheSaveIsRefused)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    UserDefaults::standardUserDefaults().setInteger(NoteStore::noneLoaded, DefaultsKey::notesLoadedFrom);
+    type(note, "   refused  ");
+    harness.runSavePass();
+    EXPECT_EQ(note->window()->title(), QStringLiteral("refused"));
+    EXPECT_TRUE(harness.env.noteFolderEntries().isEmpty());
+    EXPECT_FALSE(note->isWindowEdited());
+}
+
+TEST(Saving, TerminationWritesEveryDirtyNote)
+{
+    AppHarness harness;
+    harness.launch();
+    harness.app().newStickie();
+    auto notes = harness.visibleControllers();
+    ASSERT_EQ(notes.size(), 2u);
+    type(notes[0], "first");
+    type(notes[1], "second");
+    const QStringList names = {notes[0]->stickieAutosaveName(), notes[1]->stickieAutosaveName()};
+    harness.quit();
+    for (const QString &name : names)
+        EXPECT_TRUE(harness.env.readNoteRecord(name)) << name.toStdString();
+}
+
+TEST(Saving, SaveRunnerRearmsEveryTwoSeconds)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    EXPECT_DOUBLE_EQ(harness.platform.scheduler.nextDueIn(), 2.0);
+    type(note, "x");
+    harness.platform.scheduler.advanceBy(1.9);
+    EXPECT_TRUE(note->isWindowEdited());
+    harness.platform.scheduler.advanceBy(0.1);
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_DOUBLE_EQ(harness.platform.scheduler.nextDueIn(), 2.0);
+}

@@ -19,3 +19,23 @@ SavePanelResult ScriptedSavePanel::runModal(const QString &allowedFileType)
     answers.pop_front();
     return answer;
 }
+
+std::optional<QFont> ScriptedFontPanel::chooseFont(const QFont &)
+{
+    ++fontPanelsShown;
+    if (fonts.empty())
+        return std::nullopt;
+    auto answer = fonts.front();
+    fonts.pop_front();
+    return answer;
+}
+
+std::optional<QColor> ScriptedFontPanel::chooseColour(const QColor &)
+{
+    ++colourPanelsShown;
+    if (colours.empty())
+        return std::nullopt;
+    auto answer = colours.front();
+    colours.pop_front();
+    return answer;
+}

@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Beeper.h"
 #include "platform/CloudAccount.h"
+#include "platform/FontPanel.h"
 #include "platform/ManualScheduler.h"
 #include "platform/Platform.h"
 #include "platform/SavePanel.h"
@@ -34,6 +35,17 @@ public:
     int count = 0;
 };
 
+class ScriptedFontPanel : public FontPanel
+{
+public:
+    std::optional<QFont> chooseFont(const QFont &initial) override;
+    std::optional<QColor> chooseColour(const QColor &initial) override;
+    std::deque<std::optional<QFont>> fonts;     // cancelled when the script runs out
+    std::deque<std::optional<QColor>> colours;  // cancelled when the script runs out
+    int fontPanelsShown = 0;
+    int colourPanelsShown = 0;
+};
+
 class TestCloudAccount : public CloudAccount
 {
 public:
@@ -47,11 +59,12 @@ public:
 class TestPlatform
 {
 public:
-    Platform platform() { return {scheduler, alerts, savePanel, beeper, cloud, false}; }
+    Platform platform() { return {scheduler, alerts, savePanel, beeper, cloud, fontPanel, false}; }
 
     ManualScheduler scheduler;
     ScriptedAlertPresenter alerts;
     ScriptedSavePanel savePanel;
     CountingBeeper beeper;
     TestCloudAccount cloud;
+    ScriptedFontPanel fontPanel;
 };

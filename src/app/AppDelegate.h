@@ -107,6 +107,7 @@ public:
 private:
     // Saves the dirty windows of the current collection, closes them and drops it.
     void closeAllStickies();
+    bool isNameTaken(const QString &name) const;
     void placeNewStickie(StickieWindowController &controller);
     void keepUndecryptableNote(const QString &path, const QVariantMap &plist);
     QString nameFromPlist(const QVariantMap &plist);

@@ -5,7 +5,7 @@
 void ManualScheduler::performAfterDelay(double seconds, QObject *context,
                                         std::function<void()> call)
 {
-    m_pending.push_back({m_now + seconds, m_nextOrder++, context, std::move(call)});
+    m_pending.push_back({m_now + seconds, m_nextOrder++, context, context != nullptr, std::move(call)});
 }
 
 void ManualScheduler::advanceBy(double seconds)
@@ -21,7 +21,7 @@ void ManualScheduler::advanceBy(double seconds)
         Pending due = std::move(*next);
         m_pending.erase(next);
         m_now = std::max(m_now, due.due);
-        if (due.context)
+        if (due.context || !due.hasContext)
             due.call();
     }
     m_now = target;

@@ -26,6 +26,7 @@ private:
         double due;
         quint64 order;
         QPointer<QObject> context;
+        bool hasContext;
         std::function<void()> call;
     };
     double m_now = 0.0;

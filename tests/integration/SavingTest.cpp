@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTest>
 
@@ -245,4 +246,26 @@ TEST(Saving, SaveRunnerRearmsEveryTwoSeconds)
     harness.platform.scheduler.advanceBy(0.1);
     EXPECT_FALSE(note->isWindowEdited());
     EXPECT_DOUBLE_EQ(harness.platform.scheduler.nextDueIn(), 2.0);
+}
+
+TEST(Saving, NewNoteOfARunStartedInTheSameSecondNeverTakesAnExistingName)
+{
+    AppHarness harness;
+    harness.launch();
+    type(onlyNote(harness), "first run");
+    const QString firstName = onlyNote(harness)->stickieAutosaveName();
+    harness.quit();
+    // The new run counts its names from 0 again, within the same second as the first run.
+    harness.relaunch();
+    harness.app().newStickie();
+    const auto notes = harness.visibleControllers();
+    ASSERT_EQ(notes.size(), 2u);
+    StickieWindowController *fresh = notes.back();
+    EXPECT_NE(fresh->stickieAutosaveName(), firstName);
+    type(fresh, "second run");
+    harness.runSavePass();
+    const auto first = harness.env.readNoteRecord(firstName);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(harness.app().decryptString(first->value(K::text).toString(), AppDelegate::passphrase),
+              QStringLiteral("first run"));
 }

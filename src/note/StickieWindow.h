@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QEvent>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
+class QMouseEvent;
 class QPlainTextEdit;
 class QPropertyAnimation;
 class StickieBackgroundView;
@@ -18,14 +21,15 @@ class Stickie;
 // A note window: frameless, with a title strip on top (title field, close button; drag to
 // move, double-click to fold) and the background view below it, whose first child, the body,
 // carries the text view and follows the window's height down to 0.
-class StickieWindow : public QWidget
-{
+class StickieWindow : public QWidget {
     Q_OBJECT
 public:
     explicit StickieWindow(StickieWindowController *delegate, QWidget *parent = nullptr);
     ~StickieWindow() override;
 
     StickieWindowController *delegate() const { return m_delegate; }
+    // A controller that goes away detaches itself first, so late events reach nobody.
+    void setDelegate(StickieWindowController *delegate) { m_delegate = delegate; }
     QPlainTextEdit *textView() const;
     StickieBackgroundView *contentView() const;
     QWidget *body() const;
@@ -65,6 +69,12 @@ protected:
 private:
     void layOutContent();
     void showTextViewMenu(const QPoint &position);
+    void paintTitleStrip();
+    bool titleStripMouseEvent(QEvent::Type type, QMouseEvent *event);
+    // Tells the delegate about a move or resize that really changed the geometry.
+    void reportMove();
+    void reportResize();
+    bool isAnimatingFrame() const;
 
     std::unique_ptr<Ui::Stickie> m_ui;
     StickieWindowController *m_delegate;
@@ -73,5 +83,11 @@ private:
     float m_expandedContentViewHeight = 0.0f;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    bool m_systemMoveTried = false;
     QPropertyAnimation *m_animation = nullptr;
+    // The geometry last reported to the delegate: Qt also delivers move and resize events
+    // that change nothing (at first show), and those must not mark the note edited.
+    QRect m_lastGeometry;
+
+    static bool s_animationsEnabled;
 };

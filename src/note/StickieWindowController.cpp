@@ -1,1 +1,213 @@
 #include "StickieWindowController.h"
+
+#include "app/AppDelegate.h"
+#include "note/NoteExport.h"
+
+#include "StickieBackgroundView.h"
+#include "StickieWindow.h"
+#include "platform/KeyedArchive.h"
+#include "platform/UserDefaults.h"
+
+#include <QTimer>
+#include <QFont>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextDocument>
+
+namespace {
+
+constexpr qsizetype titleLength = 30;
+constexpr double unfoldingHeight = 50.0;
+constexpr qint64 defaultFontSize = 12;
+
+// Getters never hand out a null string.
+QString nonNull(const QString &text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+StickieWindowController::StickieWindowController(const QString &windowNibName)
+    : m_windowNibName(windowNibName), m_textHolder(QStringLiteral("")) {}
+
+StickieWindowController::~StickieWindowController() {
+    if (!m_window)
+        return;
+    m_window->setDelegate(nullptr);
+    m_window->hide();
+    // The window may be inside one of its own event handlers when its note is dropped.
+    m_window->deleteLater();
+}
+
+StickieWindow *StickieWindowController::window() {
+    if (!m_window) {
+        m_window = new StickieWindow(this);
+        textView = m_window->textView();
+        windowDidLoad();
+    }
+    return m_window;
+}
+
+bool StickieWindowController::isWindowLoaded() const {
+    return !m_window.isNull();
+}
+
+void StickieWindowController::showWindow() {
+    StickieWindow *note = window();
+    note->show();
+    note->raise();
+    note->activateWindow();
+}
+
+void StickieWindowController::windowDidLoad() {
+    m_loaded = true;
+    setText(m_textHolder);
+}
+
+// --- getters ---
+
+bool StickieWindowController::isWindowEdited() const {
+    return m_window && m_window->isDocumentEdited();
+}
+
+// The document keeps its own paragraph separators; the note's text has line feeds. The raw
+// text keeps non-breaking spaces, which the document's plain text would turn into blanks.
+QString StickieWindowController::getText() const {
+    if (!textView)
+        return QStringLiteral("");
+    QString text = textView->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return nonNull(text);
+}
+
+qsizetype StickieWindowController::getTextCount() const {
+    return getText().length();
+}
+
+QString StickieWindowController::getColour() const {
+    return m_window ? nonNull(m_window->contentView()->colour()) : QStringLiteral("");
+}
+
+QString StickieWindowController::getFontName() const {
+    return textView ? nonNull(textView->font().family()) : QStringLiteral("");
+}
+
+QVariant StickieWindowController::getFontSize() const {
+    if (textView && textView->font().pointSizeF() > 0)
+        return QVariant(textView->font().pointSizeF());
+    return QVariant(defaultFontSize);
+}
+
+QByteArray StickieWindowController::getFontColour() const {
+    if (!textView)
+        return {};
+    return KeyedArchive::archiveColour(textView->palette().color(QPalette::Active, QPalette::Text));
+}
+
+bool StickieWindowController::isCollapsed() const {
+    return m_window && m_window->isCollapsed();
+}
+
+float StickieWindowController::expandedHeight() const {
+    return m_window ? m_window->expandedHeight() : 0.0f;
+}
+
+// --- setters ---
+
+void StickieWindowController::setFont(const QFont &font) {
+    if (textView)
+        textView->setFont(font);
+}
+
+void StickieWindowController::setFontColour(const QByteArray &data) {
+    const std::optional<QColor> colour = KeyedArchive::unarchiveColour(data);
+    if (!colour || !textView)
+        return;
+    QPalette palette = textView->palette();
+    palette.setColor(QPalette::Text, *colour);
+    textView->setPalette(palette);
+}
+
+void StickieWindowController::setText(const QString &text) {
+    if (text.isEmpty() && getText().isEmpty())
+        return;
+    if (!m_loaded) {
+        m_textHolder = text;
+        return;
+    }
+    {
+        // Text put in by the program is not an edit of the user's.
+        const QSignalBlocker blocker(textView.data());
+        textView->setPlainText(text);
+    }
+    setWindowTitle();
+}
+
+void StickieWindowController::setCollapsed(bool collapsed) {
+    window()->setCollapsed(collapsed);
+}
+
+void StickieWindowController::setExpandedHeight(float height) {
+    window()->setExpandedHeight(height);
+}
+
+// --- title and transparency ---
+
+void StickieWindowController::setWindowTitle() {
+    const QString trimmed = getText().trimmed();
+    const QString prefix = trimmed.left(titleLength);
+    window()->setWindowTitle(prefix.isEmpty() ? QStringLiteral("No text") : prefix);
+}
+
+void StickieWindowController::updateWindowTransparency() {
+    if (window()->isActiveWindow())
+        windowDidBecomeKey();
+    else
+        windowDidResignKey();
+}
+
+// --- window delegate ---
+
+void StickieWindowController::windowDidBecomeKey() {
+    if (m_window)
+        m_window->setWindowOpacity(1.0);
+}
+
+void StickieWindowController::windowDidResignKey() {
+    const float alpha =
+        UserDefaults::standardUserDefaults().floatForKey(QStringLiteral("nonFocusTransparency"));
+    if (m_window)
+        m_window->setWindowOpacity(static_cast<double>(alpha));
+}
+
+void StickieWindowController::windowDidResize() {
+    if (m_window && m_window->frame().height() > unfoldingHeight && m_window->isCollapsed())
+        m_window->setCollapsed(false);
+    if (m_window)
+        m_window->setDocumentEdited(true);
+}
+
+void StickieWindowController::windowDidMove() {
+    if (m_window)
+        m_window->setDocumentEdited(true);
+}
+
+void StickieWindowController::windowWillClose() {
+    if (m_window)
+        m_window->setDocumentEdited(true);
+}
+
+void StickieWindowController::exportStickie()
+{
+    const QString text = getText();
+    if (text.isEmpty())
+        return;
+    AppDelegate *app = AppDelegate::instance();
+    if (!app)
+        return;
+    // The panel opens once the menu action has returned; it exports the text as it is now.
+    QTimer::singleShot(0, app, [app, text] {
+        NoteExport::exportText(text, app->platform().savePanel, app->platform().beeper);
+    });
+}

@@ -1,0 +1,238 @@
+#include "AppHarness.h"
+#include "LogCapture.h"
+
+#include "app/ApplicationMenu.h"
+#include "note/StickieBackgroundView.h"
+#include "note/StickieWindow.h"
+#include "note/StickieWindowController.h"
+#include "platform/UserDefaults.h"
+#include "store/StickiePlistKeys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace K = StickiePlistKey;
+
+namespace {
+
+class NoteCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        harness.launch();
+        note = harness.visibleControllers().front();
+        makeKey(note->window());
+    }
+
+    static void makeKey(QWidget *window)
+    {
+        window->show();
+        QApplication::setActiveWindow(window);
+    }
+
+    QVariantMap savedRecord()
+    {
+        harness.runSavePass();
+        return harness.env.readNoteRecord(note->stickieAutosaveName()).value_or(QVariantMap());
+    }
+
+    AppHarness harness;
+    StickieWindowController *note = nullptr;
+};
+
+} // namespace
+
+TEST_F(NoteCommands, ColourMenuRecolourstheKeyNoteAndTheNextPassStoresIt)
+{
+    struct Case {
+        int tag;
+        const char *name;
+    };
+    const Case cases[] = {{0, "Blue"}, {3, "Green"}, {8, "Yellow"}, {9, "White"}, {10, "White"}, {-1, "White"}};
+    for (const Case &c : cases) {
+        harness.app().setColour(c.tag);
+        EXPECT_EQ(note->getColour(), QString::fromLatin1(c.name)) << c.tag;
+        EXPECT_TRUE(note->isWindowEdited()) << c.tag;
+        EXPECT_EQ(savedRecord().value(K::colour), QVariant(QString::fromLatin1(c.name))) << c.tag;
+    }
+}
+
+TEST_F(NoteCommands, ColourMenuActionsCarryTheTags)
+{
+    const QList<QAction *> items = harness.app().applicationMenu().colourMenu->actions();
+    ASSERT_EQ(items.size(), 10);
+    items.at(6)->trigger();
+    EXPECT_EQ(note->getColour(), QStringLiteral("Purple"));
+}
+
+TEST_F(NoteCommands, ColourMenuOnThePreferencesAndConsoleWindowsStoresTheirColours)
+{
+    StickieBackgroundView prefs;
+    StickieBackgroundView console;
+    auto *consoleText = new QPlainTextEdit(&console);
+    harness.app().prefsWindow = &prefs;
+    harness.app().consoleOutputView = consoleText;
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+
+    makeKey(&prefs);
+    harness.app().setColour(3);
+    EXPECT_EQ(prefs.colour(), QStringLiteral("Green"));
+    EXPECT_EQ(defaults.stringForKey(DefaultsKey::prefsColour), QStringLiteral("Green"));
+
+    makeKey(&console);
+    harness.app().setColour(5);
+    EXPECT_EQ(console.colour(), QStringLiteral("Pink"));
+    EXPECT_EQ(defaults.stringForKey(DefaultsKey::consoleColour), QStringLiteral("Pink"));
+    EXPECT_EQ(defaults.stringForKey(DefaultsKey::prefsColour), QStringLiteral("Green"));
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_EQ(note->getColour(), QString());
+}
+
+TEST_F(NoteCommands, ColourMenuWithAnotherWindowOrNoneKeyChangesNothing)
+{
+    QWidget other;
+    makeKey(&other);
+    harness.app().setColour(2);
+    QApplication::setActiveWindow(nullptr);
+    harness.app().setColour(2);
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_EQ(note->getColour(), QString());
+}
+
+TEST_F(NoteCommands, FontAndTextColourComeBackAfterARelaunch)
+{
+    const QString family = QFontDatabase::families().value(0);
+    QFont chosen(family);
+    chosen.setPointSizeF(21.0);
+    harness.platform.fontPanel.fonts = {chosen};
+    harness.platform.fontPanel.colours = {QColor(200, 30, 40)};
+    harness.app().showFontPanel();
+    EXPECT_TRUE(note->isWindowEdited());
+    harness.runSavePass();
+    makeKey(note->window());
+    harness.app().showTextColourPanel();
+    EXPECT_TRUE(note->isWindowEdited());
+    const QVariantMap record = savedRecord();
+    EXPECT_EQ(record.value(K::fontName), QVariant(family));
+    EXPECT_EQ(record.value(K::fontSize).toDouble(), 21.0);
+
+    const QString name = note->stickieAutosaveName();
+    harness.quit();
+    harness.relaunch();
+    StickieWindowController *again = harness.visibleControllers().front();
+    ASSERT_EQ(again->stickieAutosaveName(), name);
+    EXPECT_EQ(again->textView->font().family(), family);
+    EXPECT_EQ(again->textView->font().pointSizeF(), 21.0);
+    EXPECT_EQ(again->textView->palette().color(QPalette::Text), QColor(200, 30, 40));
+}
+
+TEST_F(NoteCommands, CancelledPanelsChangeNothing)
+{
+    const QFont before = note->textView->font();
+    harness.app().showFontPanel();
+    harness.app().showTextColourPanel();
+    EXPECT_EQ(harness.platform.fontPanel.fontPanelsShown, 1);
+    EXPECT_EQ(harness.platform.fontPanel.colourPanelsShown, 1);
+    EXPECT_EQ(note->textView->font(), before);
+    EXPECT_FALSE(note->isWindowEdited());
+}
+
+class Export : public NoteCommands
+{
+protected:
+    QString destination(const QString &fileName) const { return harness.env.home() + u'/' + fileName; }
+
+    void exportAndRun()
+    {
+        const size_t panelsBefore = harness.platform.savePanel.allowedFileTypes.size();
+        harness.app().exportStickie();
+        // The panel waits until the menu action has returned.
+        EXPECT_EQ(harness.platform.savePanel.allowedFileTypes.size(), panelsBefore);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Export, WritesTheExactTextInUtf8WithoutMarkingTheNoteEdited)
+{
+    const QString texts[] = {QStringLiteral("Grüße 🗒\nzweite Zeile"), QStringLiteral("  \n\n ")};
+    int index = 0;
+    for (const QString &text : texts) {
+        note->setText(text);
+        const QString path = destination(QStringLiteral("export%1.txt").arg(index++));
+        harness.platform.savePanel.answers = {{true, path}};
+        exportAndRun();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), text.toUtf8());
+        EXPECT_FALSE(note->isWindowEdited());
+    }
+    EXPECT_EQ(harness.platform.savePanel.allowedFileTypes,
+              std::vector<QString>({QStringLiteral("txt"), QStringLiteral("txt")}));
+    EXPECT_EQ(harness.platform.beeper.count, 0);
+}
+
+TEST_F(Export, EmptyNoteShowsNoPanel)
+{
+    exportAndRun();
+    EXPECT_TRUE(harness.platform.savePanel.allowedFileTypes.empty());
+}
+
+TEST_F(Export, CancelOrNoDestinationWritesNothing)
+{
+    note->setText(QStringLiteral("text"));
+    harness.platform.savePanel.answers = {{false, destination("cancelled.txt")}, {true, std::nullopt}};
+    exportAndRun();
+    exportAndRun();
+    EXPECT_EQ(harness.platform.savePanel.allowedFileTypes.size(), 2u);
+    EXPECT_FALSE(QFile::exists(destination("cancelled.txt")));
+    EXPECT_EQ(harness.platform.beeper.count, 0);
+}
+
+TEST_F(Export, UnwritableDestinationBeepsAndLogsTheReason)
+{
+    note->setText(QStringLiteral("text"));
+    QDir(harness.env.home()).mkpath("a folder.txt");
+    harness.platform.savePanel.answers = {{true, destination("missing/folder/note.txt")},
+                                          {true, destination("a folder.txt")}};
+    LogCapture log;
+    exportAndRun();
+    exportAndRun();
+    EXPECT_EQ(harness.platform.beeper.count, 2);
+    const QStringList failures = log.lines().filter(QRegularExpression("^unable to save file: .+"));
+    EXPECT_EQ(failures.size(), 2) << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(note->isWindowEdited());
+}
+
+TEST_F(Export, ExportsTheTextAsItWasWhenAsked)
+{
+    note->setText(QStringLiteral("before"));
+    harness.platform.savePanel.answers = {{true, destination("snapshot.txt")}};
+    harness.app().exportStickie();
+    note->setText(QStringLiteral("after"));
+    QCoreApplication::processEvents();
+    QFile file(destination("snapshot.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("before"));
+}
+
+TEST_F(Export, WithoutANoteKeyNothingHappens)
+{
+    note->setText(QStringLiteral("text"));
+    StickieBackgroundView prefs;
+    harness.app().prefsWindow = &prefs;
+    makeKey(&prefs);
+    harness.app().exportStickie();
+    QApplication::setActiveWindow(nullptr);
+    harness.app().exportStickie();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(harness.platform.savePanel.allowedFileTypes.empty());
+}

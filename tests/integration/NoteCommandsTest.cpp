@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -235,4 +236,36 @@ TEST_F(Export, WithoutANoteKeyNothingHappens)
     harness.app().exportStickie();
     QCoreApplication::processEvents();
     EXPECT_TRUE(harness.platform.savePanel.allowedFileTypes.empty());
+}
+
+TEST_F(NoteCommands, EveryNoteCarriesTheCommandsAndTheirShortcuts)
+{
+    QStringList commands;
+    for (const QAction *action : note->window()->actions())
+        commands.append(action->text());
+    for (const char *command : {"New Note", "Close Note", "Colour", "Font…", "Text Colour…",
+                                "Export…", "Quit"})
+        EXPECT_TRUE(commands.contains(QString::fromUtf8(command))) << command;
+
+    QTest::keyClick(note->textView, Qt::Key_N, Qt::ControlModifier);
+    auto notes = harness.visibleControllers();
+    ASSERT_EQ(notes.size(), 2u);
+    StickieWindowController *added = notes.back();
+    makeKey(added->window());
+    QTest::keyClick(added->textView, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(added->window()->isVisible());
+    EXPECT_TRUE(note->window()->isVisible());
+}
+
+TEST_F(NoteCommands, NewNotesCascade)
+{
+    harness.app().newStickie();
+    harness.app().newStickie();
+    const auto notes = harness.visibleControllers();
+    ASSERT_EQ(notes.size(), 3u);
+    for (size_t i = 1; i < notes.size(); ++i) {
+        const QPoint step = notes[i]->window()->pos() - notes[i - 1]->window()->pos();
+        EXPECT_EQ(step, QPoint(22, 22)) << i;
+        EXPECT_FALSE(notes[i]->isWindowEdited());
+    }
 }

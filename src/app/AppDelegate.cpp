@@ -131,6 +131,7 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
             continue;
         }
         keepUndecryptableNote(path, *plist);
+        adoptFileNameWhenUnnamed(entry, *plist);
         plists.append(*plist);
     }
     return plists;
@@ -152,6 +153,17 @@ void AppDelegate::keepUndecryptableNote(const QString &path, const QVariantMap &
         QFile::copy(path, copy);
     Log::line(QStringLiteral("unable to decrypt the text of %1; the file is kept as %2")
                   .arg(path, copy));
+}
+
+// A note without a usable name would be saved under a fresh one beside its old file, and both
+// would open at every later launch; the file's own name is the name it was saved under.
+void AppDelegate::adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist)
+{
+    const auto name = PlistValue::stringValue(plist.value(StickiePlistKey::name));
+    if (name && NoteName::isSafe(*name))
+        return;
+    Log::line(QStringLiteral("note %1 has no usable name; it keeps its file name").arg(fileName));
+    plist.insert(StickiePlistKey::name, fileName);
 }
 
 void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)

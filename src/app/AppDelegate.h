@@ -110,6 +110,7 @@ private:
     bool isNameTaken(const QString &name) const;
     void placeNewStickie(StickieWindowController &controller);
     void keepUndecryptableNote(const QString &path, const QVariantMap &plist);
+    void adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist);
     QString nameFromPlist(const QVariantMap &plist);
     void applyText(StickieWindowController &controller, const QVariantMap &plist);
     void applyColour(StickieWindowController &controller, const QVariantMap &plist);

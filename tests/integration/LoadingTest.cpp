@@ -232,25 +232,47 @@ TEST(LocalLoadingBadInput, TextThatDoesNotDecryptOpensEmptyAndTheFileIsKept)
     }
 }
 
-TEST(LocalLoadingBadInput, UnsafeNamesAreNeverUsedAsPaths)
+TEST(LocalLoadingBadInput, UnsafeOrMissingNamesAreNeverUsedAsPaths)
 {
     AppHarness harness;
-    const QString unsafe[] = {"", "../escape", "a/b", ".hidden", "..", "."};
-    int file = 0;
-    for (const QString &name : unsafe)
-        harness.env.writeNoteRecord(QStringLiteral("file%1").arg(file++), harness.record(name, name));
+    const QVariant unsafe[] = {QString(), "../escape", "a/b", ".hidden", "..", ".", qint64(5)};
+    QStringList files;
+    for (const QVariant &name : unsafe) {
+        files.append(QStringLiteral("2026010112000%1").arg(files.size()));
+        QVariantMap plist = harness.record(QString(), name.toString());
+        plist.insert(K::name, name);
+        harness.env.writeNoteRecord(files.back(), plist);
+    }
+    QVariantMap unnamed = harness.record(QString(), "no name");
+    unnamed.remove(K::name);
+    files.append("unnamed");
+    harness.env.writeNoteRecord(files.back(), unnamed);
     harness.launch();
 
     const auto visible = harness.visibleControllers();
-    ASSERT_EQ(visible.size(), std::size(unsafe));
-    for (StickieWindowController *note : visible) {
-        EXPECT_TRUE(note->stickieAutosaveName().startsWith(u'2')) << note->stickieAutosaveName().toStdString();
+    ASSERT_EQ(visible.size(), std::size(unsafe) + 1);
+    for (StickieWindowController *note : visible)
         note->window()->setDocumentEdited(true);
-    }
     harness.runSavePass();
-    // Every save stayed inside the note folder, under a fresh name.
-    EXPECT_EQ(harness.env.noteFolderEntries().size(), 2 * std::size(unsafe));
+    // Each note went back to its own file: nothing outside the folder, no duplicate inside.
+    files.sort();
+    EXPECT_EQ(harness.env.noteFolderEntries(), files);
     EXPECT_FALSE(QFile::exists(harness.env.home() + "/Library/Application Support/escape"));
+    for (const QString &file : files)
+        EXPECT_EQ(harness.env.readNoteRecord(file)->value(K::name), QVariant(file));
+}
+
+TEST(LocalLoadingBadInput, RecordWithoutANameTakesAFreshOne)
+{
+    AppHarness harness;
+    QVariantMap plist = harness.record(QString(), "from elsewhere");
+    plist.remove(K::name);
+    harness.launch();
+    harness.app().implementStickieFromPlist(plist);
+    const auto visible = harness.visibleControllers();
+    ASSERT_EQ(visible.size(), 2u);
+    EXPECT_NE(visible.back()->stickieAutosaveName(), visible.front()->stickieAutosaveName());
+    EXPECT_TRUE(visible.back()->stickieAutosaveName().startsWith(u'2'));
 }
 
 TEST(LocalLoadingBadInput, NoteFolderPathThatIsAFileOpensOneNewNote)

@@ -15,7 +15,7 @@ SavePanelResult ScriptedSavePanel::runModal(const QString &allowedFileType)
     allowedFileTypes.push_back(allowedFileType);
     if (answers.empty())
         return {};
-    SavePanelResult answer = answers.front();
+    SavePanelResult answer = std::move(answers.front());
     answers.pop_front();
     return answer;
 }

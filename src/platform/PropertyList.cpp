@@ -1,5 +1,7 @@
 #include "PropertyList.h"
 
+#include "VariantValue.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -56,26 +58,15 @@ plist_t stringNode(const QString &string) {
 
 // nullptr for values a property list cannot hold; their keys are left out.
 plist_t nodeFromValue(const QVariant &value) {
+    // libplist keeps integers as 64 bits and prints them signed, so a negative value survives
+    // as its two's complement.
+    if (VariantValue::isInteger(value))
+        return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
+    if (VariantValue::isReal(value))
+        return plist_new_real(value.toDouble());
     switch (value.typeId()) {
     case QMetaType::Bool:
         return plist_new_bool(value.toBool() ? 1 : 0);
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        // libplist keeps integers as 64 bits and prints them signed, so a negative value
-        // survives as its two's complement.
-        return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return plist_new_real(value.toDouble());
     case QMetaType::QString:
         return stringNode(value.toString());
     case QMetaType::QByteArray: {

@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "PropertyList.h"
+#include "VariantValue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,111 +16,6 @@ namespace {
 std::unique_ptr<UserDefaults> &standardInstance() {
     static std::unique_ptr<UserDefaults> instance;
     return instance;
-}
-
-bool isInteger(const QVariant &value) {
-    switch (value.typeId()) {
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isReal(const QVariant &value) {
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
-
-qsizetype skipSpace(const QString &text, qsizetype at) {
-    while (at < text.size() && text.at(at).isSpace())
-        ++at;
-    return at;
-}
-
-qsizetype skipSign(const QString &text, qsizetype at) {
-    return at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-') ? at + 1 : at;
-}
-
-qsizetype skipDigits(const QString &text, qsizetype at) {
-    while (at < text.size() && text.at(at) >= u'0' && text.at(at) <= u'9')
-        ++at;
-    return at;
-}
-
-// Like a string's integerValue: leading spaces, a sign and digits; the rest is ignored and
-// an overflow saturates.
-qint64 integerPrefix(const QString &text) {
-    const qsizetype start = skipSpace(text, 0);
-    const qsizetype digits = skipSign(text, start);
-    const qsizetype end = skipDigits(text, digits);
-    if (end == digits)
-        return 0;
-    const bool negative = text.at(start) == u'-';
-    qint64 value = 0;
-    for (qsizetype i = digits; i < end; ++i) {
-        const int digit = text.at(i).unicode() - u'0';
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
-            return negative ? std::numeric_limits<qint64>::min()
-                            : std::numeric_limits<qint64>::max();
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
-// Like a string's doubleValue: the longest leading decimal number, in any locale.
-double realPrefix(const QString &text) {
-    const qsizetype start = skipSpace(text, 0);
-    const qsizetype integerStart = skipSign(text, start);
-    qsizetype end = skipDigits(text, integerStart);
-    bool anyDigit = end > integerStart;
-    if (end < text.size() && text.at(end) == u'.') {
-        const qsizetype fractionEnd = skipDigits(text, end + 1);
-        anyDigit = anyDigit || fractionEnd > end + 1;
-        end = fractionEnd;
-    }
-    if (!anyDigit)
-        return 0.0;
-    if (end < text.size() && (text.at(end) == u'e' || text.at(end) == u'E')) {
-        const qsizetype exponentDigits = skipSign(text, end + 1);
-        const qsizetype exponentEnd = skipDigits(text, exponentDigits);
-        if (exponentEnd > exponentDigits)
-            end = exponentEnd;
-    }
-    bool ok = false;
-    const double value = text.sliced(start, end - start).toLatin1().toDouble(&ok);
-    return ok ? value : 0.0;
-}
-
-// Like a string's boolValue: after spaces, a sign and zeros, Y, y, T, t or a digit 1-9.
-bool boolPrefix(const QString &text) {
-    qsizetype at = skipSign(text, skipSpace(text, 0));
-    while (at < text.size() && text.at(at) == u'0')
-        ++at;
-    if (at >= text.size())
-        return false;
-    const QChar first = text.at(at);
-    return first == u'Y' || first == u'y' || first == u'T' || first == u't' ||
-           (first >= u'1' && first <= u'9');
-}
-
-qint64 truncated(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9223372036854775808.0)
-        return std::numeric_limits<qint64>::max();
-    if (value <= -9223372036854775808.0)
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(value);
 }
 
 } // namespace
@@ -166,12 +62,12 @@ qint64 UserDefaults::integerForKey(const QString &key) const {
     const QVariant value = objectForKey(key);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? 1 : 0;
-    if (isInteger(value))
+    if (VariantValue::isInteger(value))
         return value.toLongLong();
-    if (isReal(value))
-        return truncated(value.toDouble());
+    if (VariantValue::isReal(value))
+        return VariantValue::truncated(value.toDouble());
     if (value.typeId() == QMetaType::QString)
-        return integerPrefix(value.toString());
+        return VariantValue::integerValue(value.toString());
     return 0;
 }
 
@@ -179,10 +75,10 @@ float UserDefaults::floatForKey(const QString &key) const {
     const QVariant value = objectForKey(key);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? 1.0f : 0.0f;
-    if (isInteger(value) || isReal(value))
+    if (VariantValue::isInteger(value) || VariantValue::isReal(value))
         return static_cast<float>(value.toDouble());
     if (value.typeId() == QMetaType::QString)
-        return static_cast<float>(realPrefix(value.toString()));
+        return static_cast<float>(VariantValue::doubleValue(value.toString()));
     return 0.0f;
 }
 
@@ -190,12 +86,12 @@ bool UserDefaults::boolForKey(const QString &key) const {
     const QVariant value = objectForKey(key);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
-    if (isInteger(value))
+    if (VariantValue::isInteger(value))
         return value.toLongLong() != 0;
-    if (isReal(value))
+    if (VariantValue::isReal(value))
         return value.toDouble() != 0.0;
     if (value.typeId() == QMetaType::QString)
-        return boolPrefix(value.toString());
+        return VariantValue::boolValue(value.toString());
     return false;
 }
 
@@ -205,9 +101,9 @@ QString UserDefaults::stringForKey(const QString &key) const {
         return value.toString();
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    if (isInteger(value))
+    if (VariantValue::isInteger(value))
         return QString::number(value.toLongLong());
-    if (isReal(value))
+    if (VariantValue::isReal(value))
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     return {};
 }

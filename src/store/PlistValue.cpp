@@ -1,74 +1,34 @@
 #include "PlistValue.h"
 
+#include "platform/VariantValue.h"
+
 #include <QRegularExpression>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <cmath>
 
-namespace {
 
-bool isNumber(const QVariant &value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The leading number of a string, as the platform's string-to-number readers take it:
-// leading blanks skipped, trailing text ignored.
-std::optional<double> leadingNumber(const QString &text) {
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == u'+' || trimmed[end] == u'-'))
-        ++end;
-    bool digits = false;
-    while (end < trimmed.size() && (trimmed[end].isDigit() || trimmed[end] == u'.')) {
-        digits = digits || trimmed[end].isDigit();
-        ++end;
-    }
-    if (!digits)
-        return std::nullopt;
-    bool ok = false;
-    const double number = trimmed.left(end).toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
-}
-
-} // namespace
-
-bool PlistValue::boolValue(const QVariant &value) {
+bool PlistValue::boolValue(const QVariant &value)
+{
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
-    if (isNumber(value))
+    if (VariantValue::isNumber(value))
         return value.toDouble() != 0.0;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty())
-            return false;
-        const QChar first = text.front().toUpper();
-        if (first == u'Y' || first == u'T')
-            return true;
-        const auto number = leadingNumber(text);
-        return number && *number != 0.0;
-    }
+    if (value.typeId() == QMetaType::QString)
+        return VariantValue::boolValue(value.toString());
     return false;
 }
 
-std::optional<double> PlistValue::doubleValue(const QVariant &value) {
+std::optional<double> PlistValue::doubleValue(const QVariant &value)
+{
     std::optional<double> number;
     if (value.typeId() == QMetaType::Bool)
         number = value.toBool() ? 1.0 : 0.0;
-    else if (isNumber(value))
+    else if (VariantValue::isNumber(value))
         number = value.toDouble();
     else if (value.typeId() == QMetaType::QString)
-        number = leadingNumber(value.toString());
+        number = VariantValue::doubleValue(value.toString());
     if (number && !std::isfinite(*number))
         return std::nullopt;
     return number;

@@ -13,7 +13,8 @@ class PlistValue
 public:
     // Booleans and numbers by value; strings as "YES", "true", "1"… do; anything else is false.
     static bool boolValue(const QVariant &value);
-    // Numbers, and strings that start with a number; nullopt otherwise or when not finite.
+    // Numbers, and strings by their leading number (0 without one); nullopt for other types
+    // and for values that are not finite.
     static std::optional<double> doubleValue(const QVariant &value);
     static std::optional<QString> stringValue(const QVariant &value);
     static std::optional<QByteArray> dataValue(const QVariant &value);

@@ -7,6 +7,7 @@
 #include "platform/ScreenGeometry.h"
 #include "ui_Stickie.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -35,7 +36,8 @@ StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
       m_delegate(delegate) {
     m_ui->setupUi(this);
     setMinimumSize(minimumNoteWidth, titleStripHeight);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &StickieWindow::showWindowMenu);
 
     m_ui->titleStrip->setAutoFillBackground(false);
     m_ui->titleStrip->installEventFilter(this);
@@ -284,7 +286,23 @@ void StickieWindow::layOutContent() {
     grip->raise();
 }
 
+// The commands act on the key note, so the note clicked becomes key at once, before the window
+// system gets round to activating it.
+void StickieWindow::becomeKey() {
+    activateWindow();
+    QApplication::setActiveWindow(this);
+}
+
+void StickieWindow::showWindowMenu(const QPoint &position) {
+    becomeKey();
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(actions());
+    menu->popup(mapToGlobal(position));
+}
+
 void StickieWindow::showTextViewMenu(const QPoint &position) {
+    becomeKey();
     QMenu *menu = textView()->createStandardContextMenu(position);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (!actions().isEmpty()) {

@@ -68,6 +68,8 @@ protected:
 
 private:
     void layOutContent();
+    void becomeKey();
+    void showWindowMenu(const QPoint &position);
     void showTextViewMenu(const QPoint &position);
     void paintTitleStrip();
     bool titleStripMouseEvent(QEvent::Type type, QMouseEvent *event);

@@ -269,3 +269,17 @@ TEST_F(NoteCommands, NewNotesCascade)
         EXPECT_FALSE(notes[i]->isWindowEdited());
     }
 }
+
+TEST_F(NoteCommands, RightClickMakesThatNoteKeySoItsCommandsActOnIt)
+{
+    harness.app().newStickie();
+    StickieWindowController *other = harness.visibleControllers().back();
+    makeKey(note->window());
+    emit other->window()->customContextMenuRequested(QPoint(5, 5));
+    // A menu item chosen while the menu is open acts on the key note.
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    harness.app().setColour(7);
+    QApplication::activePopupWidget()->close();
+    EXPECT_EQ(other->getColour(), QStringLiteral("Red"));
+    EXPECT_EQ(note->getColour(), QString());
+}

@@ -65,6 +65,8 @@ public:
     bool saveStickieToLocalStorage(const QVariantMap &plist);
     void releaseEmbargo();
     void applicationWillTerminate();
+    // Ends the event loop; applicationWillTerminate runs on the way out.
+    void terminate();
 
     // --- cloud storage ---
     bool initialiseAppWithiCloudStorage();

@@ -29,7 +29,7 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     connect(exportAction, &QAction::triggered, &m_app, [this] { m_app.exportStickie(); });
     addSeparator();
     quitAction = addCommand(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(quitAction, &QAction::triggered, &m_app, &AppDelegate::terminate, Qt::QueuedConnection);
 }
 
 ApplicationMenu::~ApplicationMenu() = default;

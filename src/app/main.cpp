@@ -89,8 +89,8 @@ int main(int argc, char **argv)
     ApplicationPlatform platform;
     AppDelegate delegate(platform.platform());
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &app,
-                     &QCoreApplication::quit);
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &delegate,
+                     &AppDelegate::terminate);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
     // The end of the desktop session: every edit is written before the session goes.

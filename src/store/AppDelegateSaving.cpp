@@ -15,6 +15,8 @@
 #include "store/StickiePlistKeys.h"
 #include "store/WindowPosition.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr double saveRunnerPeriod = 2.0;
@@ -109,6 +111,12 @@ void AppDelegate::releaseEmbargo()
         }
     }
     implementingUpdateFromiCloud = false;
+}
+
+void AppDelegate::terminate()
+{
+    // Not quit(): it closes every window first, and every open note would be saved as closed.
+    QCoreApplication::exit(0);
 }
 
 void AppDelegate::applicationWillTerminate()

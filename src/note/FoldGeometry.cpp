@@ -2,9 +2,15 @@
 
 namespace {
 
+// GCC 12 at -O2 drops some double-to-float-to-double round trips; the store to a volatile
+// float keeps each one.
+double toFloat(double value) {
+    const volatile float rounded = static_cast<float>(value);
+    return rounded;
+}
+
 QRectF throughFloat(double x, double y, double width, double height) {
-    return QRectF(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                  static_cast<float>(height));
+    return QRectF(toFloat(x), toFloat(y), toFloat(width), toFloat(height));
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 namespace {
 
 // Note-like text: words, spaces and line breaks, some of it outside ASCII.
-QString noteText(qsizetype utf8Bytes) {
+QString noteText(qsizetype utf8Bytes)
+{
     const QString line = QStringLiteral("Shopping list: milk, bread, Käse, 12 eggs\n");
     const qsizetype lineBytes = line.toUtf8().size();
     QString text;
@@ -16,18 +17,21 @@ QString noteText(qsizetype utf8Bytes) {
     return text + QString(utf8Bytes - bytes, u'x');
 }
 
-void setBytes(benchmark::State &state) {
+void setBytes(benchmark::State &state)
+{
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-void BM_AES256Encrypt(benchmark::State &state) {
+void BM_AES256Encrypt(benchmark::State &state)
+{
     const QByteArray plain = noteText(state.range(0)).toUtf8();
     for (auto _ : state)
         benchmark::DoNotOptimize(AES256::encryptWithKey(plain, AppDelegate::passphrase));
     setBytes(state);
 }
 
-void BM_AES256Decrypt(benchmark::State &state) {
+void BM_AES256Decrypt(benchmark::State &state)
+{
     const QByteArray cipher =
         *AES256::encryptWithKey(noteText(state.range(0)).toUtf8(), AppDelegate::passphrase);
     for (auto _ : state)
@@ -36,14 +40,16 @@ void BM_AES256Decrypt(benchmark::State &state) {
 }
 
 // The whole stored form: UTF-8, cipher and Base64, as saving and loading use it.
-void BM_EncryptString(benchmark::State &state) {
+void BM_EncryptString(benchmark::State &state)
+{
     const QString text = noteText(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(AES256::encryptString(text, AppDelegate::passphrase));
     setBytes(state);
 }
 
-void BM_DecryptString(benchmark::State &state) {
+void BM_DecryptString(benchmark::State &state)
+{
     const QString stored = AES256::encryptString(noteText(state.range(0)), AppDelegate::passphrase);
     for (auto _ : state)
         benchmark::DoNotOptimize(AES256::decryptString(stored, AppDelegate::passphrase));

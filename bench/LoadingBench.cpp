@@ -13,7 +13,8 @@ namespace {
 constexpr int noteCount = 1000;
 constexpr int visibleCount = 100;
 
-int editedNotes(const AppDelegate &app) {
+int editedNotes(const AppDelegate &app)
+{
     int edited = 0;
     if (app.windowControllers) {
         for (const auto &controller : *app.windowControllers)
@@ -25,7 +26,8 @@ int editedNotes(const AppDelegate &app) {
 // Off the clock, what the previous pass leaves for the next: its windows, which the loader
 // drops and the event loop deletes, and their edited flags, which would make the next load
 // save every note first. A launch loads once, with no windows before it.
-void resetBetweenLoads(benchmark::State &state, AppDelegate &app) {
+void resetBetweenLoads(benchmark::State &state, AppDelegate &app)
+{
     state.PauseTiming();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (app.windowControllers) {
@@ -37,7 +39,8 @@ void resetBetweenLoads(benchmark::State &state, AppDelegate &app) {
 
 // Launch-time loading: read and decrypt every record, open a window for each visible one and
 // let the event loop show them.
-void BM_LoadNoteFolder(benchmark::State &state) {
+void BM_LoadNoteFolder(benchmark::State &state)
+{
     AppDelegate &app = SharedNoteApp::get(noteCount, visibleCount).app();
     // Whatever the launch left for the event loop is not the first pass's.
     QCoreApplication::processEvents();
@@ -59,7 +62,8 @@ void BM_LoadNoteFolder(benchmark::State &state) {
 }
 
 // Only the reading: list the folder, parse and decrypt every record, no windows.
-void BM_ListNoteFolder(benchmark::State &state) {
+void BM_ListNoteFolder(benchmark::State &state)
+{
     AppDelegate &app = SharedNoteApp::get(noteCount, visibleCount).app();
     qsizetype records = 0;
     for (auto _ : state) {

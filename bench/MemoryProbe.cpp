@@ -20,7 +20,8 @@ namespace {
 constexpr int noteCount = 100;
 
 // VmRSS from /proc/self/status, in kB.
-std::optional<qint64> residentKilobytes() {
+std::optional<qint64> residentKilobytes()
+{
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
@@ -35,14 +36,16 @@ std::optional<qint64> residentKilobytes() {
 }
 
 // Let the windows show and paint, and settle whatever else the launch posted.
-void settle() {
+void settle()
+{
     for (int round = 0; round < 5; ++round)
         QCoreApplication::processEvents();
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     OffscreenApplication application(argc, argv);
 
     TestEnvironment env;

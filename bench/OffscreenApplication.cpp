@@ -7,7 +7,8 @@ namespace {
 QtMessageHandler s_nextHandler = nullptr;
 
 void dropUnsupportedFeatureWarnings(QtMsgType type, const QMessageLogContext &context,
-                                    const QString &message) {
+                                    const QString &message)
+{
     if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
         return;
     if (s_nextHandler)
@@ -17,13 +18,15 @@ void dropUnsupportedFeatureWarnings(QtMsgType type, const QMessageLogContext &co
 } // namespace
 
 OffscreenApplication::OffscreenApplication(int &argc, char **argv)
-    : QApplication(prepare(argc), argv) {
+    : QApplication(prepare(argc), argv)
+{
     setQuitOnLastWindowClosed(false);
     StickieWindow::setFrameAnimationsEnabled(false);
 }
 
 // Runs before QApplication is built: the platform is chosen there.
-int &OffscreenApplication::prepare(int &argc) {
+int &OffscreenApplication::prepare(int &argc)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     s_nextHandler = qInstallMessageHandler(dropUnsupportedFeatureWarnings);
     return argc;

@@ -37,7 +37,8 @@ const std::array<const char *, 10> colours = {"Yellow", "Blue", "Brown",  "Gray"
 const std::array<const char *, 3> fonts = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
 
 // Between about 200 and 600 UTF-8 bytes, a different mix of lines for each note.
-QString textOf(int index) {
+QString textOf(int index)
+{
     QStringList lines;
     const int lineCount = 4 + index % 7;
     for (int line = 0; line < lineCount; ++line)
@@ -45,14 +46,16 @@ QString textOf(int index) {
     return lines.join(u'\n');
 }
 
-QSizeF screenSize() {
+QSizeF screenSize()
+{
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? QSizeF(screen->geometry().size()) : QSizeF(800, 600);
 }
 
 } // namespace
 
-QVariantMap RealisticNoteFolder::record(int index, bool visible) {
+QVariantMap RealisticNoteFolder::record(int index, bool visible)
+{
     const QString text = textOf(index);
     const QString name = NoteName::make(
         QDateTime(QDate(2023, 1, 1), QTime(9, 0)).addSecs(qint64(index) * 3607), index % 9);
@@ -85,7 +88,8 @@ QVariantMap RealisticNoteFolder::record(int index, bool visible) {
 
 // The same bytes the save path writes, but without its flush to disk per file: a thousand of
 // those would take longer than the benchmarks themselves.
-bool RealisticNoteFolder::write(const QString &folder, int count, int visibleCount) {
+bool RealisticNoteFolder::write(const QString &folder, int count, int visibleCount)
+{
     if (!QDir().mkpath(folder))
         return false;
     const int stride = visibleCount > 0 ? count / visibleCount : count + 1;

@@ -11,7 +11,8 @@ namespace {
 constexpr int noteCount = 1000;
 
 // A thousand open notes, none of them edited.
-SharedNoteApp &thousandCleanNotes() {
+SharedNoteApp &thousandCleanNotes()
+{
     SharedNoteApp &shared = SharedNoteApp::get(noteCount, noteCount);
     for (StickieWindowController *controller : shared.controllers())
         controller->window()->setDocumentEdited(false);
@@ -20,7 +21,8 @@ SharedNoteApp &thousandCleanNotes() {
 
 // The pass the save runner makes every period while the user does nothing: it looks at every
 // note and writes none. Run through the scheduler, which re-arms the runner each time.
-void BM_IdleSavePass(benchmark::State &state) {
+void BM_IdleSavePass(benchmark::State &state)
+{
     SharedNoteApp &shared = thousandCleanNotes();
     if (shared.controllers().size() != noteCount) {
         state.SkipWithError("the notes did not all open");
@@ -35,7 +37,8 @@ void BM_IdleSavePass(benchmark::State &state) {
 }
 
 // One edited note among a thousand: its record built, encrypted and written to its file.
-void BM_SaveOneDirtyNote(benchmark::State &state) {
+void BM_SaveOneDirtyNote(benchmark::State &state)
+{
     SharedNoteApp &shared = thousandCleanNotes();
     AppDelegate &app = shared.app();
     StickieWindowController *note = shared.controllers().at(noteCount / 2);

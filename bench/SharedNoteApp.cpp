@@ -8,7 +8,8 @@
 std::unique_ptr<SharedNoteApp> SharedNoteApp::s_current;
 
 SharedNoteApp::SharedNoteApp(int noteCount, int visibleCount)
-    : m_noteCount(noteCount), m_visibleCount(visibleCount) {
+    : m_noteCount(noteCount), m_visibleCount(visibleCount)
+{
     if (!RealisticNoteFolder::write(harness.env.noteFolder(), noteCount, visibleCount)) {
         std::fprintf(stderr, "cannot write the note folder %s\n",
                      qPrintable(harness.env.noteFolder()));
@@ -17,7 +18,8 @@ SharedNoteApp::SharedNoteApp(int noteCount, int visibleCount)
     harness.launch();
 }
 
-SharedNoteApp &SharedNoteApp::get(int noteCount, int visibleCount) {
+SharedNoteApp &SharedNoteApp::get(int noteCount, int visibleCount)
+{
     if (!s_current || s_current->m_noteCount != noteCount ||
         s_current->m_visibleCount != visibleCount) {
         // The old one first: it restores HOME and the defaults on its way out.
@@ -27,6 +29,7 @@ SharedNoteApp &SharedNoteApp::get(int noteCount, int visibleCount) {
     return *s_current;
 }
 
-void SharedNoteApp::release() {
+void SharedNoteApp::release()
+{
     s_current.reset();
 }

@@ -9,7 +9,8 @@
 // times, so the benchmarks share it. One exists at a time: HOME and the user defaults are
 // process-wide. The events of its launch are left to the benchmark: a benchmark that needs
 // no painted windows need not wait for them.
-class SharedNoteApp {
+class SharedNoteApp
+{
 public:
     // The application over `noteCount` notes of which `visibleCount` are visible; the one
     // already there when it has those numbers.

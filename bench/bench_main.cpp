@@ -3,7 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     OffscreenApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

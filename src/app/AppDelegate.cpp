@@ -117,10 +117,8 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
     const QString folder = getStickieDirectory();
     if (folder.isNull())
         return plists;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
-                                   QDir::NoDotAndDotDot,
-                               QDir::Name);
+    const QStringList entries = QDir(folder).entryList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries) {
         if (entry.isEmpty() || entry.startsWith(u'.'))
             continue;
@@ -148,11 +146,12 @@ void AppDelegate::keepUndecryptableNote(const QString &path, const QVariantMap &
     if (encrypted && decryptString(*encrypted, passphrase))
         return;
     const QFileInfo file(path);
-    const QString copy = file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".undecryptable"));
+    const QString copy =
+        file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".undecryptable"));
     if (!QFile::exists(copy))
         QFile::copy(path, copy);
-    Log::line(QStringLiteral("unable to decrypt the text of %1; the file is kept as %2")
-                  .arg(path, copy));
+    Log::line(
+        QStringLiteral("unable to decrypt the text of %1; the file is kept as %2").arg(path, copy));
 }
 
 // A note without a usable name would be saved under a fresh one beside its old file, and both
@@ -292,8 +291,8 @@ void AppDelegate::placeNewStickie(StickieWindowController &controller)
         return;
     const QRect available = screen->availableGeometry();
     const QPoint step(cascadeStep, cascadeStep);
-    QPoint topLeft = m_lastCascadeTopLeft ? *m_lastCascadeTopLeft + step
-                                          : available.topLeft() + 2 * step;
+    QPoint topLeft =
+        m_lastCascadeTopLeft ? *m_lastCascadeTopLeft + step : available.topLeft() + 2 * step;
     if (!available.contains(QRect(topLeft, window->size())))
         topLeft = available.topLeft() + step;
     window->move(topLeft);

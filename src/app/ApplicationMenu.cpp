@@ -23,7 +23,8 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     addColourMenu();
     fontAction = addCommand(tr("Font…"), QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(fontAction, &QAction::triggered, &m_app, [this] { m_app.showFontPanel(); });
-    textColourAction = addCommand(tr("Text Colour…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    textColourAction =
+        addCommand(tr("Text Colour…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     connect(textColourAction, &QAction::triggered, &m_app, [this] { m_app.showTextColourPanel(); });
     exportAction = addCommand(tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, &m_app, [this] { m_app.exportStickie(); });

@@ -24,12 +24,14 @@ bool AppDelegate::initialiseAppWithiCloudStorage()
     closeAllStickies();
     const auto plists = getPlistsFromiCloudStorage();
     if (!plists) {
-        Log::line(QStringLiteral("initialiseAppWithiCloudStorage: defaulting back to local storage"));
+        Log::line(
+            QStringLiteral("initialiseAppWithiCloudStorage: defaulting back to local storage"));
         defaultBackToLocalStorage();
         return false;
     }
     if (!plists->isEmpty()) {
-        Log::atVerbosity(4, QStringLiteral("there are %1 notes on iCloud storage").arg(plists->size()));
+        Log::atVerbosity(
+            4, QStringLiteral("there are %1 notes on iCloud storage").arg(plists->size()));
         bool opened = false;
         for (const QVariant &element : *plists) {
             const QVariantMap plist = element.toMap();
@@ -62,14 +64,16 @@ std::optional<QVariantList> AppDelegate::getPlistsFromiCloudStorage()
     Log::atVerbosity(4, QStringLiteral("we're signed into iCloud!"));
     KeyValueStore *store = m_platform.cloud.defaultStore();
     if (!store) {
-        Log::line(QStringLiteral("we're unable to get a kvStore. Defaulting back to local storage"));
+        Log::line(
+            QStringLiteral("we're unable to get a kvStore. Defaulting back to local storage"));
         return std::nullopt;
     }
     store->synchronize();
     defaults->setInteger(NoteStore::iCloud, DefaultsKey::notesLoadedFrom);
     const QVariant notesArray = store->objectForKey(notesArrayKey);
     if (notesArray.typeId() != QMetaType::QVariantList) {
-        Log::line(QStringLiteral("we're unable to get a notesArray from kvStore. Returning empty array"));
+        Log::line(
+            QStringLiteral("we're unable to get a notesArray from kvStore. Returning empty array"));
         return QVariantList();
     }
     return notesArray.toList();

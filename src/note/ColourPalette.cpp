@@ -33,38 +33,49 @@ constexpr int titleStripDarkness = 115;
 
 } // namespace
 
-QColor ColourPalette::getYellowColour() {
+QColor ColourPalette::getYellowColour()
+{
     return QColor::fromRgbF(0.98f, 0.9f, 0.45f, 1.0f);
 }
-QColor ColourPalette::getBlueColour() {
+QColor ColourPalette::getBlueColour()
+{
     return QColor::fromRgbF(0.53f, 0.83f, 0.96f, 1.0f);
 }
-QColor ColourPalette::getBrownColour() {
+QColor ColourPalette::getBrownColour()
+{
     return QColor::fromRgbF(0.87f, 0.69f, 0.48f, 1.0f);
 }
-QColor ColourPalette::getGrayColour() {
+QColor ColourPalette::getGrayColour()
+{
     return QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f);
 }
-QColor ColourPalette::getGreenColour() {
+QColor ColourPalette::getGreenColour()
+{
     return QColor::fromRgbF(0.68f, 0.83f, 0.47f, 1.0f);
 }
-QColor ColourPalette::getOrangeColour() {
+QColor ColourPalette::getOrangeColour()
+{
     return QColor::fromRgbF(0.95f, 0.65f, 0.24f, 1.0f);
 }
-QColor ColourPalette::getPinkColour() {
+QColor ColourPalette::getPinkColour()
+{
     return QColor::fromRgbF(0.96f, 0.62f, 0.84f, 1.0f);
 }
-QColor ColourPalette::getPurpleColour() {
+QColor ColourPalette::getPurpleColour()
+{
     return QColor::fromRgbF(0.69f, 0.49f, 0.77f, 1.0f);
 }
-QColor ColourPalette::getRedColour() {
+QColor ColourPalette::getRedColour()
+{
     return QColor::fromRgbF(0.92f, 0.34f, 0.3f, 1.0f);
 }
-QColor ColourPalette::getWhiteColour() {
+QColor ColourPalette::getWhiteColour()
+{
     return QColor::fromRgbF(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-QColor ColourPalette::colourForName(const QString &name) {
+QColor ColourPalette::colourForName(const QString &name)
+{
     for (const NamedColour &entry : namedColours) {
         if (name == QLatin1String(entry.name))
             return entry.getter();
@@ -72,17 +83,20 @@ QColor ColourPalette::colourForName(const QString &name) {
     return getYellowColour();
 }
 
-QColor ColourPalette::titleStripColourForName(const QString &name) {
+QColor ColourPalette::titleStripColourForName(const QString &name)
+{
     return colourForName(name).darker(titleStripDarkness);
 }
 
-QString ColourPalette::colourNameForTag(int tag) {
+QString ColourPalette::colourNameForTag(int tag)
+{
     if (tag < 0 || tag >= static_cast<int>(tagNames.size()))
         return QStringLiteral("White");
     return QLatin1String(tagNames[static_cast<std::size_t>(tag)]);
 }
 
-QStringList ColourPalette::menuNames() {
+QStringList ColourPalette::menuNames()
+{
     QStringList names;
     for (const char *name : tagNames)
         names << QLatin1String(name);

@@ -5,7 +5,8 @@
 // The arithmetic of folding a note to its title strip and unfolding it again. Frames are in
 // record coordinates (origin bottom-left, y upwards), so a frame's y is its bottom edge. Every
 // coordinate of a new frame passes through a 32-bit float, as stored notes expect.
-class FoldGeometry {
+class FoldGeometry
+{
 public:
     struct Fold {
         QRectF frame;

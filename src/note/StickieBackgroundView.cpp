@@ -10,18 +10,21 @@
 
 #include <algorithm>
 
-StickieBackgroundView::StickieBackgroundView(QWidget *parent) : QWidget(parent) {
+StickieBackgroundView::StickieBackgroundView(QWidget *parent) : QWidget(parent)
+{
     setFocusPolicy(Qt::ClickFocus);
 }
 
-void StickieBackgroundView::paintEvent(QPaintEvent *event) {
+void StickieBackgroundView::paintEvent(QPaintEvent *event)
+{
     QPainter painter(this);
     painter.fillRect(event->rect(), ColourPalette::colourForName(m_colour));
 }
 
 // Clicks are counted here rather than trusted to the double-click event alone, so that the
 // release of a third quick click is told apart from the release of the second.
-bool StickieBackgroundView::continuesClickSequence(const QMouseEvent *event) const {
+bool StickieBackgroundView::continuesClickSequence(const QMouseEvent *event) const
+{
     if (m_clickCount == 0)
         return false;
     const quint64 elapsed = event->timestamp() - m_lastPressTime;
@@ -30,7 +33,8 @@ bool StickieBackgroundView::continuesClickSequence(const QMouseEvent *event) con
            distance <= QGuiApplication::styleHints()->mouseDoubleClickDistance();
 }
 
-void StickieBackgroundView::mousePressEvent(QMouseEvent *event) {
+void StickieBackgroundView::mousePressEvent(QMouseEvent *event)
+{
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     m_clickCount = continuesClickSequence(event) ? m_clickCount + 1 : 1;
@@ -39,7 +43,8 @@ void StickieBackgroundView::mousePressEvent(QMouseEvent *event) {
     event->accept();
 }
 
-void StickieBackgroundView::mouseDoubleClickEvent(QMouseEvent *event) {
+void StickieBackgroundView::mouseDoubleClickEvent(QMouseEvent *event)
+{
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseDoubleClickEvent(event);
     // Qt has judged this press to be a further click; it may or may not have delivered the
@@ -50,7 +55,8 @@ void StickieBackgroundView::mouseDoubleClickEvent(QMouseEvent *event) {
     event->accept();
 }
 
-void StickieBackgroundView::mouseReleaseEvent(QMouseEvent *event) {
+void StickieBackgroundView::mouseReleaseEvent(QMouseEvent *event)
+{
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     event->accept();

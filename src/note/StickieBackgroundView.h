@@ -6,7 +6,8 @@
 
 // The painted background of a note (and of the preferences and console windows): it holds a
 // colour name and paints the colour of that name; a double click folds its window.
-class StickieBackgroundView : public QWidget {
+class StickieBackgroundView : public QWidget
+{
     Q_OBJECT
 public:
     explicit StickieBackgroundView(QWidget *parent = nullptr);

@@ -33,7 +33,8 @@ bool StickieWindow::s_animationsEnabled = true;
 
 StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::Stickie>()),
-      m_delegate(delegate) {
+      m_delegate(delegate)
+{
     m_ui->setupUi(this);
     setMinimumSize(minimumNoteWidth, titleStripHeight);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -56,33 +57,41 @@ StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
 
 StickieWindow::~StickieWindow() = default;
 
-QPlainTextEdit *StickieWindow::textView() const {
+QPlainTextEdit *StickieWindow::textView() const
+{
     return m_ui->textView;
 }
-StickieBackgroundView *StickieWindow::contentView() const {
+StickieBackgroundView *StickieWindow::contentView() const
+{
     return m_ui->contentView;
 }
-QWidget *StickieWindow::body() const {
+QWidget *StickieWindow::body() const
+{
     return m_ui->body;
 }
-QLabel *StickieWindow::titleField() const {
+QLabel *StickieWindow::titleField() const
+{
     return m_ui->titleField;
 }
-QWidget *StickieWindow::titleStrip() const {
+QWidget *StickieWindow::titleStrip() const
+{
     return m_ui->titleStrip;
 }
 
-void StickieWindow::setFrameAnimationsEnabled(bool enabled) {
+void StickieWindow::setFrameAnimationsEnabled(bool enabled)
+{
     s_animationsEnabled = enabled;
 }
 
-void StickieWindow::textDidChange() {
+void StickieWindow::textDidChange()
+{
     setDocumentEdited(true);
 }
 
 // --- folding ---
 
-void StickieWindow::setCollapsed(bool collapsed) {
+void StickieWindow::setCollapsed(bool collapsed)
+{
     m_collapsed = collapsed;
     if (collapsed) {
         titleField()->setText(title());
@@ -92,7 +101,8 @@ void StickieWindow::setCollapsed(bool collapsed) {
     }
 }
 
-void StickieWindow::zoom() {
+void StickieWindow::zoom()
+{
     // A hidden window has not laid out its last resize yet.
     layOutContent();
     const double bodyHeight = body() ? body()->height() : 0.0;
@@ -115,11 +125,13 @@ void StickieWindow::zoom() {
 
 // --- frame ---
 
-QRectF StickieWindow::frame() const {
+QRectF StickieWindow::frame() const
+{
     return ScreenGeometry::toBottomLeft(geometry());
 }
 
-void StickieWindow::setFrame(const QRectF &frame, bool display, bool animate) {
+void StickieWindow::setFrame(const QRectF &frame, bool display, bool animate)
+{
     Q_UNUSED(display) // Qt repaints changed windows by itself.
     const QRect target = ScreenGeometry::toTopLeft(frame);
     if (m_animation)
@@ -150,19 +162,22 @@ void StickieWindow::setFrame(const QRectF &frame, bool display, bool animate) {
     m_animation->start();
 }
 
-void StickieWindow::setFrameOrigin(QPointF origin) {
+void StickieWindow::setFrameOrigin(QPointF origin)
+{
     QRectF moved = frame();
     moved.moveTo(origin);
     setFrame(moved, true, false);
 }
 
-bool StickieWindow::isAnimatingFrame() const {
+bool StickieWindow::isAnimatingFrame() const
+{
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 
 // --- events ---
 
-void StickieWindow::reportMove() {
+void StickieWindow::reportMove()
+{
     const QPoint position = geometry().topLeft();
     if (isAnimatingFrame() || position == m_lastGeometry.topLeft())
         return;
@@ -171,7 +186,8 @@ void StickieWindow::reportMove() {
         m_delegate->windowDidMove();
 }
 
-void StickieWindow::reportResize() {
+void StickieWindow::reportResize()
+{
     const QSize size = geometry().size();
     if (isAnimatingFrame() || size == m_lastGeometry.size())
         return;
@@ -180,24 +196,28 @@ void StickieWindow::reportResize() {
         m_delegate->windowDidResize();
 }
 
-void StickieWindow::moveEvent(QMoveEvent *event) {
+void StickieWindow::moveEvent(QMoveEvent *event)
+{
     QWidget::moveEvent(event);
     reportMove();
 }
 
-void StickieWindow::resizeEvent(QResizeEvent *event) {
+void StickieWindow::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     layOutContent();
     reportResize();
 }
 
-void StickieWindow::closeEvent(QCloseEvent *event) {
+void StickieWindow::closeEvent(QCloseEvent *event)
+{
     if (m_delegate)
         m_delegate->windowWillClose();
     event->accept();
 }
 
-void StickieWindow::changeEvent(QEvent *event) {
+void StickieWindow::changeEvent(QEvent *event)
+{
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !m_delegate)
         return;
@@ -207,7 +227,8 @@ void StickieWindow::changeEvent(QEvent *event) {
         m_delegate->windowDidResignKey();
 }
 
-bool StickieWindow::eventFilter(QObject *watched, QEvent *event) {
+bool StickieWindow::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched != m_ui->titleStrip)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -226,13 +247,15 @@ bool StickieWindow::eventFilter(QObject *watched, QEvent *event) {
 
 // The strip follows the background's colour at every paint, so a recoloured note needs no
 // more than a repaint.
-void StickieWindow::paintTitleStrip() {
+void StickieWindow::paintTitleStrip()
+{
     QPainter painter(m_ui->titleStrip);
     painter.fillRect(m_ui->titleStrip->rect(),
                      ColourPalette::titleStripColourForName(contentView()->colour()));
 }
 
-bool StickieWindow::titleStripMouseEvent(QEvent::Type type, QMouseEvent *event) {
+bool StickieWindow::titleStripMouseEvent(QEvent::Type type, QMouseEvent *event)
+{
     if (type == QEvent::MouseMove) {
         if (!m_dragging || !(event->buttons() & Qt::LeftButton))
             return false;
@@ -270,7 +293,8 @@ bool StickieWindow::titleStripMouseEvent(QEvent::Type type, QMouseEvent *event) 
 
 // --- layout ---
 
-void StickieWindow::layOutContent() {
+void StickieWindow::layOutContent()
+{
     const int w = width();
     const int contentHeight = std::max(0, height() - titleStripHeight);
     m_ui->titleStrip->setGeometry(0, 0, w, titleStripHeight);
@@ -288,12 +312,14 @@ void StickieWindow::layOutContent() {
 
 // The commands act on the key note, so the note clicked becomes key at once, before the window
 // system gets round to activating it.
-void StickieWindow::becomeKey() {
+void StickieWindow::becomeKey()
+{
     activateWindow();
     QApplication::setActiveWindow(this);
 }
 
-void StickieWindow::showWindowMenu(const QPoint &position) {
+void StickieWindow::showWindowMenu(const QPoint &position)
+{
     becomeKey();
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -301,7 +327,8 @@ void StickieWindow::showWindowMenu(const QPoint &position) {
     menu->popup(mapToGlobal(position));
 }
 
-void StickieWindow::showTextViewMenu(const QPoint &position) {
+void StickieWindow::showTextViewMenu(const QPoint &position)
+{
     becomeKey();
     QMenu *menu = textView()->createStandardContextMenu(position);
     menu->setAttribute(Qt::WA_DeleteOnClose);

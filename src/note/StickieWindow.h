@@ -21,7 +21,8 @@ class Stickie;
 // A note window: frameless, with a title strip on top (title field, close button; drag to
 // move, double-click to fold) and the background view below it, whose first child, the body,
 // carries the text view and follows the window's height down to 0.
-class StickieWindow : public QWidget {
+class StickieWindow : public QWidget
+{
     Q_OBJECT
 public:
     explicit StickieWindow(StickieWindowController *delegate, QWidget *parent = nullptr);

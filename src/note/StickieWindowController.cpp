@@ -8,12 +8,12 @@
 #include "platform/KeyedArchive.h"
 #include "platform/UserDefaults.h"
 
-#include <QTimer>
 #include <QFont>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -22,16 +22,19 @@ constexpr double unfoldingHeight = 50.0;
 constexpr qint64 defaultFontSize = 12;
 
 // Getters never hand out a null string.
-QString nonNull(const QString &text) {
+QString nonNull(const QString &text)
+{
     return text.isNull() ? QStringLiteral("") : text;
 }
 
 } // namespace
 
 StickieWindowController::StickieWindowController(const QString &windowNibName)
-    : m_windowNibName(windowNibName), m_textHolder(QStringLiteral("")) {}
+    : m_windowNibName(windowNibName), m_textHolder(QStringLiteral(""))
+{}
 
-StickieWindowController::~StickieWindowController() {
+StickieWindowController::~StickieWindowController()
+{
     if (!m_window)
         return;
     m_window->setDelegate(nullptr);
@@ -40,7 +43,8 @@ StickieWindowController::~StickieWindowController() {
     m_window->deleteLater();
 }
 
-StickieWindow *StickieWindowController::window() {
+StickieWindow *StickieWindowController::window()
+{
     if (!m_window) {
         m_window = new StickieWindow(this);
         textView = m_window->textView();
@@ -49,31 +53,36 @@ StickieWindow *StickieWindowController::window() {
     return m_window;
 }
 
-bool StickieWindowController::isWindowLoaded() const {
+bool StickieWindowController::isWindowLoaded() const
+{
     return !m_window.isNull();
 }
 
-void StickieWindowController::showWindow() {
+void StickieWindowController::showWindow()
+{
     StickieWindow *note = window();
     note->show();
     note->raise();
     note->activateWindow();
 }
 
-void StickieWindowController::windowDidLoad() {
+void StickieWindowController::windowDidLoad()
+{
     m_loaded = true;
     setText(m_textHolder);
 }
 
 // --- getters ---
 
-bool StickieWindowController::isWindowEdited() const {
+bool StickieWindowController::isWindowEdited() const
+{
     return m_window && m_window->isDocumentEdited();
 }
 
 // The document keeps its own paragraph separators; the note's text has line feeds. The raw
 // text keeps non-breaking spaces, which the document's plain text would turn into blanks.
-QString StickieWindowController::getText() const {
+QString StickieWindowController::getText() const
+{
     if (!textView)
         return QStringLiteral("");
     QString text = textView->document()->toRawText();
@@ -81,46 +90,55 @@ QString StickieWindowController::getText() const {
     return nonNull(text);
 }
 
-qsizetype StickieWindowController::getTextCount() const {
+qsizetype StickieWindowController::getTextCount() const
+{
     return getText().length();
 }
 
-QString StickieWindowController::getColour() const {
+QString StickieWindowController::getColour() const
+{
     return m_window ? nonNull(m_window->contentView()->colour()) : QStringLiteral("");
 }
 
-QString StickieWindowController::getFontName() const {
+QString StickieWindowController::getFontName() const
+{
     return textView ? nonNull(textView->font().family()) : QStringLiteral("");
 }
 
-QVariant StickieWindowController::getFontSize() const {
+QVariant StickieWindowController::getFontSize() const
+{
     if (textView && textView->font().pointSizeF() > 0)
         return QVariant(textView->font().pointSizeF());
     return QVariant(defaultFontSize);
 }
 
-QByteArray StickieWindowController::getFontColour() const {
+QByteArray StickieWindowController::getFontColour() const
+{
     if (!textView)
         return {};
     return KeyedArchive::archiveColour(textView->palette().color(QPalette::Active, QPalette::Text));
 }
 
-bool StickieWindowController::isCollapsed() const {
+bool StickieWindowController::isCollapsed() const
+{
     return m_window && m_window->isCollapsed();
 }
 
-float StickieWindowController::expandedHeight() const {
+float StickieWindowController::expandedHeight() const
+{
     return m_window ? m_window->expandedHeight() : 0.0f;
 }
 
 // --- setters ---
 
-void StickieWindowController::setFont(const QFont &font) {
+void StickieWindowController::setFont(const QFont &font)
+{
     if (textView)
         textView->setFont(font);
 }
 
-void StickieWindowController::setFontColour(const QByteArray &data) {
+void StickieWindowController::setFontColour(const QByteArray &data)
+{
     const std::optional<QColor> colour = KeyedArchive::unarchiveColour(data);
     if (!colour || !textView)
         return;
@@ -129,7 +147,8 @@ void StickieWindowController::setFontColour(const QByteArray &data) {
     textView->setPalette(palette);
 }
 
-void StickieWindowController::setText(const QString &text) {
+void StickieWindowController::setText(const QString &text)
+{
     if (text.isEmpty() && getText().isEmpty())
         return;
     if (!m_loaded) {
@@ -144,23 +163,27 @@ void StickieWindowController::setText(const QString &text) {
     setWindowTitle();
 }
 
-void StickieWindowController::setCollapsed(bool collapsed) {
+void StickieWindowController::setCollapsed(bool collapsed)
+{
     window()->setCollapsed(collapsed);
 }
 
-void StickieWindowController::setExpandedHeight(float height) {
+void StickieWindowController::setExpandedHeight(float height)
+{
     window()->setExpandedHeight(height);
 }
 
 // --- title and transparency ---
 
-void StickieWindowController::setWindowTitle() {
+void StickieWindowController::setWindowTitle()
+{
     const QString trimmed = getText().trimmed();
     const QString prefix = trimmed.left(titleLength);
     window()->setWindowTitle(prefix.isEmpty() ? QStringLiteral("No text") : prefix);
 }
 
-void StickieWindowController::updateWindowTransparency() {
+void StickieWindowController::updateWindowTransparency()
+{
     if (window()->isActiveWindow())
         windowDidBecomeKey();
     else
@@ -169,31 +192,36 @@ void StickieWindowController::updateWindowTransparency() {
 
 // --- window delegate ---
 
-void StickieWindowController::windowDidBecomeKey() {
+void StickieWindowController::windowDidBecomeKey()
+{
     if (m_window)
         m_window->setWindowOpacity(1.0);
 }
 
-void StickieWindowController::windowDidResignKey() {
+void StickieWindowController::windowDidResignKey()
+{
     const float alpha =
         UserDefaults::standardUserDefaults().floatForKey(QStringLiteral("nonFocusTransparency"));
     if (m_window)
         m_window->setWindowOpacity(static_cast<double>(alpha));
 }
 
-void StickieWindowController::windowDidResize() {
+void StickieWindowController::windowDidResize()
+{
     if (m_window && m_window->frame().height() > unfoldingHeight && m_window->isCollapsed())
         m_window->setCollapsed(false);
     if (m_window)
         m_window->setDocumentEdited(true);
 }
 
-void StickieWindowController::windowDidMove() {
+void StickieWindowController::windowDidMove()
+{
     if (m_window)
         m_window->setDocumentEdited(true);
 }
 
-void StickieWindowController::windowWillClose() {
+void StickieWindowController::windowWillClose()
+{
     if (m_window)
         m_window->setDocumentEdited(true);
 }

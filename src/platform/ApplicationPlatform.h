@@ -12,7 +12,10 @@
 class ApplicationPlatform
 {
 public:
-    Platform platform() { return {m_scheduler, m_alerts, m_savePanel, m_beeper, m_cloud, m_fontPanel, true}; }
+    Platform platform()
+    {
+        return {m_scheduler, m_alerts, m_savePanel, m_beeper, m_cloud, m_fontPanel, true};
+    }
 
 private:
     TimerScheduler m_scheduler;

@@ -13,14 +13,16 @@
 namespace {
 
 std::mutex observerMutex;
-std::function<void(const QString &)> &observer() {
+std::function<void(const QString &)> &observer()
+{
     static std::function<void(const QString &)> current;
     return current;
 }
 
 // One write call per line where the pipe allows it, so lines from several threads (and the
 // console's reader) never interleave mid-line.
-void writeToStandardError(const QByteArray &bytes) {
+void writeToStandardError(const QByteArray &bytes)
+{
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(STDERR_FILENO, bytes.constData() + written,
@@ -35,14 +37,16 @@ void writeToStandardError(const QByteArray &bytes) {
 
 } // namespace
 
-QString Log::format(const QString &message) {
+QString Log::format(const QString &message)
+{
     const QString stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     return QStringLiteral("%1 Notelark[%2] %3")
         .arg(stamp, QString::number(QCoreApplication::applicationPid()), message);
 }
 
-void Log::line(const QString &message) {
+void Log::line(const QString &message)
+{
     writeToStandardError((format(message) + QLatin1Char('\n')).toUtf8());
     std::function<void(const QString &)> current;
     {
@@ -53,12 +57,14 @@ void Log::line(const QString &message) {
         current(message);
 }
 
-void Log::atVerbosity(int level, const QString &message) {
+void Log::atVerbosity(int level, const QString &message)
+{
     if (UserDefaults::standardUserDefaults().integerForKey(QStringLiteral("verbosity")) >= level)
         line(message);
 }
 
-void Log::setObserver(std::function<void(const QString &message)> newObserver) {
+void Log::setObserver(std::function<void(const QString &message)> newObserver)
+{
     const std::lock_guard lock(observerMutex);
     observer() = std::move(newObserver);
 }

@@ -5,7 +5,8 @@
 void ManualScheduler::performAfterDelay(double seconds, QObject *context,
                                         std::function<void()> call)
 {
-    m_pending.push_back({m_now + seconds, m_nextOrder++, context, context != nullptr, std::move(call)});
+    m_pending.push_back(
+        {m_now + seconds, m_nextOrder++, context, context != nullptr, std::move(call)});
 }
 
 void ManualScheduler::advanceBy(double seconds)

@@ -34,7 +34,8 @@ struct MallocDeleter {
 
 plist_t nodeFromValue(const QVariant &value);
 
-plist_t arrayNode(const QVariantList &list) {
+plist_t arrayNode(const QVariantList &list)
+{
     plist_t array = plist_new_array();
     for (const QVariant &element : list) {
         if (plist_t node = nodeFromValue(element))
@@ -43,7 +44,8 @@ plist_t arrayNode(const QVariantList &list) {
     return array;
 }
 
-plist_t dictNode(const QVariantMap &dictionary) {
+plist_t dictNode(const QVariantMap &dictionary)
+{
     plist_t dict = plist_new_dict();
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
         if (plist_t node = nodeFromValue(it.value()))
@@ -52,12 +54,14 @@ plist_t dictNode(const QVariantMap &dictionary) {
     return dict;
 }
 
-plist_t stringNode(const QString &string) {
+plist_t stringNode(const QString &string)
+{
     return plist_new_string(string.toUtf8().constData());
 }
 
 // nullptr for values a property list cannot hold; their keys are left out.
-plist_t nodeFromValue(const QVariant &value) {
+plist_t nodeFromValue(const QVariant &value)
+{
     // libplist keeps integers as 64 bits and prints them signed, so a negative value survives
     // as its two's complement.
     if (VariantValue::isInteger(value))
@@ -85,7 +89,8 @@ plist_t nodeFromValue(const QVariant &value) {
 
 QVariant valueFromNode(plist_t node);
 
-QVariantList listFromNode(plist_t array) {
+QVariantList listFromNode(plist_t array)
+{
     QVariantList list;
     const uint32_t size = plist_array_get_size(array);
     list.reserve(static_cast<qsizetype>(size));
@@ -94,7 +99,8 @@ QVariantList listFromNode(plist_t array) {
     return list;
 }
 
-QVariantMap mapFromNode(plist_t dict) {
+QVariantMap mapFromNode(plist_t dict)
+{
     QVariantMap map;
     plist_dict_iter iterator = nullptr;
     plist_dict_new_iter(dict, &iterator);
@@ -114,7 +120,8 @@ QVariantMap mapFromNode(plist_t dict) {
     return map;
 }
 
-QVariant valueFromNode(plist_t node) {
+QVariant valueFromNode(plist_t node)
+{
     if (!node)
         return {};
     switch (plist_get_node_type(node)) {
@@ -152,7 +159,8 @@ QVariant valueFromNode(plist_t node) {
     }
 }
 
-QByteArray xmlOfNode(plist_t node) {
+QByteArray xmlOfNode(plist_t node)
+{
     char *xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(node, &xml, &length);
@@ -162,7 +170,8 @@ QByteArray xmlOfNode(plist_t node) {
     return result;
 }
 
-qsizetype skipLeadingSpace(const QByteArray &bytes) {
+qsizetype skipLeadingSpace(const QByteArray &bytes)
+{
     qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (start < bytes.size() && std::isspace(static_cast<unsigned char>(bytes.at(start))))
         ++start;
@@ -171,7 +180,8 @@ qsizetype skipLeadingSpace(const QByteArray &bytes) {
 
 // libplist's parser recurses per element and its scalar parsing is not meant for arbitrary
 // bytes, so only text that opens like a property list and nests sanely reaches it.
-bool looksLikePropertyList(QByteArrayView text) {
+bool looksLikePropertyList(QByteArrayView text)
+{
     if (!text.startsWith("<?xml") && !text.startsWith("<!DOCTYPE") && !text.startsWith("<plist"))
         return false;
     int depth = 0;
@@ -193,7 +203,8 @@ bool looksLikePropertyList(QByteArrayView text) {
     return true;
 }
 
-PlistNode parse(const QByteArray &xml) {
+PlistNode parse(const QByteArray &xml)
+{
     const qsizetype start = skipLeadingSpace(xml);
     const QByteArrayView text = QByteArrayView(xml).sliced(start);
     if (text.size() > std::numeric_limits<uint32_t>::max() || !looksLikePropertyList(text))
@@ -205,33 +216,38 @@ PlistNode parse(const QByteArray &xml) {
 
 } // namespace
 
-QByteArray PropertyList::toXml(const QVariantMap &dictionary) {
+QByteArray PropertyList::toXml(const QVariantMap &dictionary)
+{
     PlistNode root(dictNode(dictionary));
     return xmlOfNode(root.get());
 }
 
-QByteArray PropertyList::toXml(const QVariant &value) {
+QByteArray PropertyList::toXml(const QVariant &value)
+{
     PlistNode root(nodeFromValue(value));
     if (!root)
         return {};
     return xmlOfNode(root.get());
 }
 
-std::optional<QVariantMap> PropertyList::dictionaryFromXml(const QByteArray &xml) {
+std::optional<QVariantMap> PropertyList::dictionaryFromXml(const QByteArray &xml)
+{
     PlistNode root = parse(xml);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
         return std::nullopt;
     return mapFromNode(root.get());
 }
 
-std::optional<QVariant> PropertyList::valueFromXml(const QByteArray &xml) {
+std::optional<QVariant> PropertyList::valueFromXml(const QByteArray &xml)
+{
     PlistNode root = parse(xml);
     if (!root)
         return std::nullopt;
     return valueFromNode(root.get());
 }
 
-std::optional<QVariantMap> PropertyList::dictionaryWithContentsOfFile(const QString &path) {
+std::optional<QVariantMap> PropertyList::dictionaryWithContentsOfFile(const QString &path)
+{
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > maximumFileSize)
         return std::nullopt;
@@ -245,7 +261,8 @@ std::optional<QVariantMap> PropertyList::dictionaryWithContentsOfFile(const QStr
     return dictionaryFromXml(bytes);
 }
 
-bool PropertyList::writeToFile(const QVariantMap &dictionary, const QString &path, QString *error) {
+bool PropertyList::writeToFile(const QVariantMap &dictionary, const QString &path, QString *error)
+{
     const QByteArray xml = toXml(dictionary);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -23,18 +23,21 @@ constexpr qint64 longestRequest = 64;
 // Pause between attempts while the primary has the lock but does not listen yet.
 constexpr int retryPause = 50;
 
-QString serverNameFor(const QString &key) {
+QString serverNameFor(const QString &key)
+{
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("notelark-%1-%2")
         .arg(QString::fromLatin1(hash.left(8).toHex()), QString::number(::getuid()));
 }
 
-int remainingOf(const QDeadlineTimer &deadline) {
+int remainingOf(const QDeadlineTimer &deadline)
+{
     return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
 }
 
 // One attempt: true when the primary accepted the request and answered.
-bool askPrimary(const QString &serverName, const QDeadlineTimer &deadline) {
+bool askPrimary(const QString &serverName, const QDeadlineTimer &deadline)
+{
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(remainingOf(deadline)))
@@ -55,7 +58,8 @@ bool askPrimary(const QString &serverName, const QDeadlineTimer &deadline) {
 } // namespace
 
 SingleInstance::SingleInstance(const QString &key, const QString &lockFolder, QObject *parent)
-    : QObject(parent), m_serverName(serverNameFor(key)) {
+    : QObject(parent), m_serverName(serverNameFor(key))
+{
     QDir().mkpath(lockFolder);
     m_lock = std::make_unique<QLockFile>(lockFolder + QStringLiteral("/instance.lock"));
     // Age never makes the lock stale (the primary may run for weeks); only a lock whose
@@ -63,12 +67,14 @@ SingleInstance::SingleInstance(const QString &key, const QString &lockFolder, QO
     m_lock->setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() {
+SingleInstance::~SingleInstance()
+{
     if (m_server)
         m_server->close();
 }
 
-bool SingleInstance::claim() {
+bool SingleInstance::claim()
+{
     if (m_server)
         return true;
     if (!m_lock->tryLock(0))
@@ -103,7 +109,8 @@ bool SingleInstance::claim() {
     return true;
 }
 
-bool SingleInstance::notifyPrimary(int timeoutMilliseconds) const {
+bool SingleInstance::notifyPrimary(int timeoutMilliseconds) const
+{
     const QDeadlineTimer deadline(std::max(0, timeoutMilliseconds));
     for (;;) {
         if (askPrimary(m_serverName, deadline))

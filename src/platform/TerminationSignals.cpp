@@ -22,7 +22,8 @@ volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
 std::array<struct sigaction, handledSignals.size()> previousActions{};
 
-extern "C" void onTerminationSignal(int signalNumber) {
+extern "C" void onTerminationSignal(int signalNumber)
+{
     const int savedErrno = errno;
     const char byte = static_cast<char>(signalNumber);
     if (writeEnd >= 0) {
@@ -31,7 +32,8 @@ extern "C" void onTerminationSignal(int signalNumber) {
     errno = savedErrno;
 }
 
-bool makeSelfPipe() {
+bool makeSelfPipe()
+{
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return false;
@@ -45,7 +47,8 @@ bool makeSelfPipe() {
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {
+TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
+{
     if (readEnd >= 0) {
         Log::line(QStringLiteral("termination signals are already being watched"));
         return;
@@ -73,7 +76,8 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {
         ::sigaction(handledSignals[i], &action, &previousActions[i]);
 }
 
-TerminationSignals::~TerminationSignals() {
+TerminationSignals::~TerminationSignals()
+{
     if (!m_notifier)
         return;
     for (std::size_t i = 0; i < handledSignals.size(); ++i)

@@ -13,52 +13,61 @@
 
 namespace {
 
-std::unique_ptr<UserDefaults> &standardInstance() {
+std::unique_ptr<UserDefaults> &standardInstance()
+{
     static std::unique_ptr<UserDefaults> instance;
     return instance;
 }
 
 } // namespace
 
-UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath) {
+UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath)
+{
     load();
 }
 
-UserDefaults &UserDefaults::standardUserDefaults() {
+UserDefaults &UserDefaults::standardUserDefaults()
+{
     std::unique_ptr<UserDefaults> &instance = standardInstance();
     if (!instance)
         instance = std::make_unique<UserDefaults>(defaultFilePath());
     return *instance;
 }
 
-void UserDefaults::resetStandardUserDefaults() {
+void UserDefaults::resetStandardUserDefaults()
+{
     standardInstance().reset();
 }
 
-QString UserDefaults::defaultFilePath() {
+QString UserDefaults::defaultFilePath()
+{
     QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (configHome.isEmpty())
         configHome = QDir::homePath() + QStringLiteral("/.config");
     return configHome + QStringLiteral("/Notelark2/defaults.plist");
 }
 
-void UserDefaults::registerDefaults(const QVariantMap &registration) {
+void UserDefaults::registerDefaults(const QVariantMap &registration)
+{
     for (auto it = registration.cbegin(); it != registration.cend(); ++it)
         m_registration.insert(it.key(), it.value());
 }
 
-QVariant UserDefaults::objectForKey(const QString &key) const {
+QVariant UserDefaults::objectForKey(const QString &key) const
+{
     const auto persistent = m_persistent.constFind(key);
     if (persistent != m_persistent.cend())
         return *persistent;
     return m_registration.value(key);
 }
 
-bool UserDefaults::hasPersistentValue(const QString &key) const {
+bool UserDefaults::hasPersistentValue(const QString &key) const
+{
     return m_persistent.contains(key);
 }
 
-qint64 UserDefaults::integerForKey(const QString &key) const {
+qint64 UserDefaults::integerForKey(const QString &key) const
+{
     const QVariant value = objectForKey(key);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? 1 : 0;
@@ -71,7 +80,8 @@ qint64 UserDefaults::integerForKey(const QString &key) const {
     return 0;
 }
 
-float UserDefaults::floatForKey(const QString &key) const {
+float UserDefaults::floatForKey(const QString &key) const
+{
     const QVariant value = objectForKey(key);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? 1.0f : 0.0f;
@@ -82,7 +92,8 @@ float UserDefaults::floatForKey(const QString &key) const {
     return 0.0f;
 }
 
-bool UserDefaults::boolForKey(const QString &key) const {
+bool UserDefaults::boolForKey(const QString &key) const
+{
     const QVariant value = objectForKey(key);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
@@ -95,7 +106,8 @@ bool UserDefaults::boolForKey(const QString &key) const {
     return false;
 }
 
-QString UserDefaults::stringForKey(const QString &key) const {
+QString UserDefaults::stringForKey(const QString &key) const
+{
     const QVariant value = objectForKey(key);
     if (value.typeId() == QMetaType::QString)
         return value.toString();
@@ -108,14 +120,16 @@ QString UserDefaults::stringForKey(const QString &key) const {
     return {};
 }
 
-QByteArray UserDefaults::dataForKey(const QString &key) const {
+QByteArray UserDefaults::dataForKey(const QString &key) const
+{
     const QVariant value = objectForKey(key);
     if (value.typeId() == QMetaType::QByteArray)
         return value.toByteArray();
     return {};
 }
 
-void UserDefaults::setObject(const QVariant &value, const QString &key) {
+void UserDefaults::setObject(const QVariant &value, const QString &key)
+{
     if (!value.isValid()) {
         removeObjectForKey(key);
         return;
@@ -124,20 +138,24 @@ void UserDefaults::setObject(const QVariant &value, const QString &key) {
     persist();
 }
 
-void UserDefaults::setInteger(qint64 value, const QString &key) {
+void UserDefaults::setInteger(qint64 value, const QString &key)
+{
     setObject(QVariant(value), key);
 }
 
-void UserDefaults::setFloat(float value, const QString &key) {
+void UserDefaults::setFloat(float value, const QString &key)
+{
     setObject(QVariant(static_cast<double>(value)), key);
 }
 
-void UserDefaults::removeObjectForKey(const QString &key) {
+void UserDefaults::removeObjectForKey(const QString &key)
+{
     if (m_persistent.remove(key) > 0)
         persist();
 }
 
-void UserDefaults::load() {
+void UserDefaults::load()
+{
     if (!QFileInfo::exists(m_filePath))
         return;
     if (auto stored = PropertyList::dictionaryWithContentsOfFile(m_filePath)) {
@@ -147,7 +165,8 @@ void UserDefaults::load() {
     Log::line(QStringLiteral("ignoring unreadable user defaults file %1").arg(m_filePath));
 }
 
-void UserDefaults::persist() const {
+void UserDefaults::persist() const
+{
     QString error;
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(folder)) {

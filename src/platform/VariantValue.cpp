@@ -5,17 +5,20 @@
 
 namespace {
 
-qsizetype skipSpace(const QString &text, qsizetype at) {
+qsizetype skipSpace(const QString &text, qsizetype at)
+{
     while (at < text.size() && text.at(at).isSpace())
         ++at;
     return at;
 }
 
-qsizetype skipSign(const QString &text, qsizetype at) {
+qsizetype skipSign(const QString &text, qsizetype at)
+{
     return at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-') ? at + 1 : at;
 }
 
-qsizetype skipDigits(const QString &text, qsizetype at) {
+qsizetype skipDigits(const QString &text, qsizetype at)
+{
     while (at < text.size() && text.at(at) >= u'0' && text.at(at) <= u'9')
         ++at;
     return at;
@@ -23,7 +26,8 @@ qsizetype skipDigits(const QString &text, qsizetype at) {
 
 } // namespace
 
-bool VariantValue::isInteger(const QVariant &value) {
+bool VariantValue::isInteger(const QVariant &value)
+{
     switch (value.typeId()) {
     case QMetaType::Char:
     case QMetaType::SChar:
@@ -42,13 +46,15 @@ bool VariantValue::isInteger(const QVariant &value) {
     }
 }
 
-bool VariantValue::isReal(const QVariant &value) {
+bool VariantValue::isReal(const QVariant &value)
+{
     return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
 }
 
 // Like a string's integerValue: leading spaces, a sign and digits; the rest is ignored and
 // an overflow saturates.
-qint64 VariantValue::integerValue(const QString &text) {
+qint64 VariantValue::integerValue(const QString &text)
+{
     const qsizetype start = skipSpace(text, 0);
     const qsizetype digits = skipSign(text, start);
     const qsizetype end = skipDigits(text, digits);
@@ -67,7 +73,8 @@ qint64 VariantValue::integerValue(const QString &text) {
 }
 
 // Like a string's doubleValue: the longest leading decimal number, in any locale.
-double VariantValue::doubleValue(const QString &text) {
+double VariantValue::doubleValue(const QString &text)
+{
     const qsizetype start = skipSpace(text, 0);
     const qsizetype integerStart = skipSign(text, start);
     qsizetype end = skipDigits(text, integerStart);
@@ -91,7 +98,8 @@ double VariantValue::doubleValue(const QString &text) {
 }
 
 // Like a string's boolValue: after spaces, a sign and zeros, Y, y, T, t or a digit 1-9.
-bool VariantValue::boolValue(const QString &text) {
+bool VariantValue::boolValue(const QString &text)
+{
     qsizetype at = skipSign(text, skipSpace(text, 0));
     while (at < text.size() && text.at(at) == u'0')
         ++at;
@@ -102,7 +110,8 @@ bool VariantValue::boolValue(const QString &text) {
            (first >= u'1' && first <= u'9');
 }
 
-qint64 VariantValue::truncated(double value) {
+qint64 VariantValue::truncated(double value)
+{
     if (std::isnan(value))
         return 0;
     if (value >= 9223372036854775808.0)
@@ -111,4 +120,3 @@ qint64 VariantValue::truncated(double value) {
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(value);
 }
-

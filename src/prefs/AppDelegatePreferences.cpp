@@ -9,7 +9,8 @@ void AppDelegate::setPreferenceButtons()
 {
     if (!iCloudButon || !localButon)
         return;
-    const qint64 storeOption = UserDefaults::standardUserDefaults().integerForKey(DefaultsKey::storeOption);
+    const qint64 storeOption =
+        UserDefaults::standardUserDefaults().integerForKey(DefaultsKey::storeOption);
     if (storeOption == NoteStore::local) {
         iCloudButon->setChecked(false);
         localButon->setChecked(true);

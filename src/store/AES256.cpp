@@ -21,7 +21,8 @@ struct CipherContextDeleter {
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
 // One pass over the whole input; padding adds at most one block to the output.
-std::optional<QByteArray> crypt(const QByteArray &input, const QString &key, bool encrypt) {
+std::optional<QByteArray> crypt(const QByteArray &input, const QString &key, bool encrypt)
+{
     if (input.size() > INT_MAX - blockSize)
         return std::nullopt;
     const QByteArray keyBuffer = AES256::keyBytes(key);
@@ -65,28 +66,33 @@ constexpr std::array<bool, 256> base64Alphabet = [] {
 
 } // namespace
 
-std::optional<QByteArray> AES256::encryptWithKey(const QByteArray &plain, const QString &key) {
+std::optional<QByteArray> AES256::encryptWithKey(const QByteArray &plain, const QString &key)
+{
     return crypt(plain, key, true);
 }
 
-std::optional<QByteArray> AES256::decryptWithKey(const QByteArray &cipher, const QString &key) {
+std::optional<QByteArray> AES256::decryptWithKey(const QByteArray &cipher, const QString &key)
+{
     return crypt(cipher, key, false);
 }
 
-QByteArray AES256::keyBytes(const QString &key) {
+QByteArray AES256::keyBytes(const QString &key)
+{
     QByteArray bytes = key.toUtf8().left(keyLength);
     bytes.append(keyLength - bytes.size(), '\0');
     return bytes;
 }
 
-QString AES256::encryptString(const QString &text, const QString &key) {
+QString AES256::encryptString(const QString &text, const QString &key)
+{
     const std::optional<QByteArray> cipher = encryptWithKey(text.toUtf8(), key);
     if (!cipher)
         return {};
     return QString::fromLatin1(cipher->toBase64());
 }
 
-std::optional<QString> AES256::decryptString(const QString &base64, const QString &key) {
+std::optional<QString> AES256::decryptString(const QString &base64, const QString &key)
+{
     const std::optional<QByteArray> cipher = fromStrictBase64(base64);
     if (!cipher)
         return std::nullopt;
@@ -106,7 +112,8 @@ std::optional<QString> AES256::decryptString(const QString &base64, const QStrin
     return text;
 }
 
-std::optional<QByteArray> AES256::fromStrictBase64(const QString &base64) {
+std::optional<QByteArray> AES256::fromStrictBase64(const QString &base64)
+{
     if (base64.size() % 4 != 0)
         return std::nullopt;
     // Characters beyond Latin-1 become "?", which the alphabet check refuses.

@@ -7,8 +7,8 @@
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
-#include "platform/ScreenGeometry.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
 #include "store/NoteName.h"
 #include "store/PlistValue.h"
@@ -49,10 +49,11 @@ QVariantMap AppDelegate::plistFromController(StickieWindowController &controller
 
     const QRectF frame = window->frame();
     const auto screen = ScreenGeometry::screenFrameOf(window);
-    plist.insert(StickiePlistKey::origin, KeyedArchive::archivePoint(QPointF(frame.x(), frame.y())));
+    plist.insert(StickiePlistKey::origin,
+                 KeyedArchive::archivePoint(QPointF(frame.x(), frame.y())));
     // Without a screen there are no fractions to record; the origin still places the note.
-    if (auto relative = WindowPosition::relativePositionFor(frame, screen ? screen->size()
-                                                                          : QSizeF(0, 0)))
+    if (auto relative =
+            WindowPosition::relativePositionFor(frame, screen ? screen->size() : QSizeF(0, 0)))
         plist.insert(StickiePlistKey::relativePosition, KeyedArchive::archiveSize(*relative));
     plist.insert(StickiePlistKey::winSize, KeyedArchive::archiveSize(frame.size()));
 
@@ -93,7 +94,8 @@ bool AppDelegate::saveStickieToLocalStorage(const QVariantMap &plist)
         return false;
     }
     const QString path = folder + u'/' + *name;
-    Log::atVerbosity(4, QStringLiteral("writing %1 to %2").arg(PlistValue::description(plist), path));
+    Log::atVerbosity(4,
+                     QStringLiteral("writing %1 to %2").arg(PlistValue::description(plist), path));
     QString error;
     if (!PropertyList::writeToFile(plist, path, &error)) {
         Log::line(QStringLiteral("usuccessful saving to %1").arg(path));

@@ -12,10 +12,12 @@
 
 // The local store's folder. Shared by the delegate and the browsers, which all look it up the
 // same way and need no delegate state for it.
-class NoteFolder {
+class NoteFolder
+{
 public:
     // "~/Library/Application Support/Notelark2" under the current HOME, whether it exists or not.
-    static QString location() {
+    static QString location()
+    {
         return QDir::cleanPath(QDir::homePath() +
                                QStringLiteral("/Library/Application Support/Notelark2"));
     }
@@ -23,7 +25,8 @@ public:
     // The folder, created with its parents when nothing is there yet. A null string and a log
     // line when it cannot be created or a non-folder stands in its place: every save asks, so
     // an existing folder costs one stat and nothing more.
-    static QString path() {
+    static QString path()
+    {
         const QString folder = location();
         const QFileInfo info(folder);
         if (info.exists()) {
@@ -41,7 +44,8 @@ public:
     }
 
 private:
-    static QString failed(const QString &reason) {
+    static QString failed(const QString &reason)
+    {
         Log::line(QStringLiteral("error creating application support directory: %1").arg(reason));
         return {};
     }

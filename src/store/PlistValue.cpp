@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-
 bool PlistValue::boolValue(const QVariant &value)
 {
     if (value.typeId() == QMetaType::Bool)
@@ -34,19 +33,22 @@ std::optional<double> PlistValue::doubleValue(const QVariant &value)
     return number;
 }
 
-std::optional<QString> PlistValue::stringValue(const QVariant &value) {
+std::optional<QString> PlistValue::stringValue(const QVariant &value)
+{
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
 }
 
-std::optional<QByteArray> PlistValue::dataValue(const QVariant &value) {
+std::optional<QByteArray> PlistValue::dataValue(const QVariant &value)
+{
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     return value.toByteArray();
 }
 
-QString PlistValue::description(const QVariant &value, int indent) {
+QString PlistValue::description(const QVariant &value, int indent)
+{
     const QString pad(indent + 4, u' ');
     const QString closingPad(indent, u' ');
     switch (value.typeId()) {

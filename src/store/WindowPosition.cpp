@@ -8,22 +8,26 @@ constexpr double unreadableWinSizeSide = 400.0;
 
 // The fraction of one axis: the far edge when the window's centre lies beyond the middle,
 // the near edge otherwise.
-double anchorFraction(double position, double length, double screenLength) {
+double anchorFraction(double position, double length, double screenLength)
+{
     if (screenLength * 0.5 < position + length * 0.5)
         return (position + length) / screenLength;
     return position / screenLength;
 }
 
 // A damaged record may hold infinities or NaN; they place nothing.
-bool isFinite(QSizeF size) {
+bool isFinite(QSizeF size)
+{
     return std::isfinite(size.width()) && std::isfinite(size.height());
 }
 
-bool isFinite(QPointF point) {
+bool isFinite(QPointF point)
+{
     return std::isfinite(point.x()) && std::isfinite(point.y());
 }
 
-std::optional<QSizeF> usableWinSize(std::optional<QSizeF> winSize) {
+std::optional<QSizeF> usableWinSize(std::optional<QSizeF> winSize)
+{
     if (!winSize || !isFinite(*winSize) || winSize->width() < 0 || winSize->height() < 0)
         return std::nullopt;
     return winSize;
@@ -31,7 +35,8 @@ std::optional<QSizeF> usableWinSize(std::optional<QSizeF> winSize) {
 
 } // namespace
 
-std::optional<QSizeF> WindowPosition::relativePositionFor(const QRectF &frame, QSizeF screenSize) {
+std::optional<QSizeF> WindowPosition::relativePositionFor(const QRectF &frame, QSizeF screenSize)
+{
     const double sw = screenSize.width();
     const double sh = screenSize.height();
     if (!(sw > 0) || !(sh > 0))
@@ -43,7 +48,8 @@ std::optional<QSizeF> WindowPosition::relativePositionFor(const QRectF &frame, Q
 WindowPosition::Placement WindowPosition::placementFromRecord(
     bool relativePositionPresent, std::optional<QSizeF> relativePosition, bool winSizePresent,
     std::optional<QSizeF> winSize, [[maybe_unused]] bool originPresent,
-    std::optional<QPointF> origin, QSizeF screenSize) {
+    std::optional<QPointF> origin, QSizeF screenSize)
+{
     if (relativePositionPresent || relativePosition) {
         if (!relativePosition || !isFinite(*relativePosition))
             return {};

@@ -28,17 +28,20 @@ namespace {
 
 const QString newNoteTitle = QStringLiteral("^New Note$");
 
-std::string str(const QString &text) {
+std::string str(const QString &text)
+{
     return text.toStdString();
 }
 
 // The window title a note gets from its text: trimmed, at most 30 UTF-16 units.
-QString titleFor(const QString &text) {
+QString titleFor(const QString &text)
+{
     return text.trimmed().left(30);
 }
 
 // A title as an exact xdotool name pattern.
-QString exactly(const QString &title) {
+QString exactly(const QString &title)
+{
     QString pattern;
     for (const QChar c : title)
         pattern += QStringLiteral("^$.|?*+()[]{}\\").contains(c) ? QStringLiteral("\\") + c : c;
@@ -46,7 +49,8 @@ QString exactly(const QString &title) {
 }
 
 // Positions in note files count from the screen's bottom-left corner, y upwards.
-QPointF bottomLeftOrigin(const QRect &xGeometry) {
+QPointF bottomLeftOrigin(const QRect &xGeometry)
+{
     return {double(xGeometry.x()),
             double(XvfbSession::screenSize().height() - (xGeometry.y() + xGeometry.height()))};
 }
@@ -54,45 +58,53 @@ QPointF bottomLeftOrigin(const QRect &xGeometry) {
 } // namespace
 
 // Lets failure messages show geometries.
-void PrintTo(const QRect &rect, std::ostream *out) {
+void PrintTo(const QRect &rect, std::ostream *out)
+{
     *out << rect.width() << "x" << rect.height() << "+" << rect.x() << "+" << rect.y();
 }
 
 namespace {
 
-bool sameWithinOnePixel(const QRect &a, const QRect &b) {
+bool sameWithinOnePixel(const QRect &a, const QRect &b)
+{
     return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
            std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
 }
 
-bool isVisibleIn(const QVariantMap &record) {
+bool isVisibleIn(const QVariantMap &record)
+{
     return record.value(QStringLiteral("visible")).toBool();
 }
 
 } // namespace
 
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!xvfb.unavailableReason().isEmpty())
             GTEST_SKIP() << str(xvfb.unavailableReason());
         ASSERT_TRUE(profile.isValid()) << "cannot make a private HOME";
     }
 
-    std::unique_ptr<NotelarkProcess> launch() {
+    std::unique_ptr<NotelarkProcess> launch()
+    {
         auto process = std::make_unique<NotelarkProcess>(profile, xvfb.display());
         EXPECT_TRUE(process->started()) << NOTELARK_BINARY " did not start";
         return process;
     }
 
     // Starts the application and waits for the new note it opens on an empty folder.
-    std::optional<Window> launchWithNewNote(std::unique_ptr<NotelarkProcess> &process) {
+    std::optional<Window> launchWithNewNote(std::unique_ptr<NotelarkProcess> &process)
+    {
         process = launch();
         return xvfb.waitForWindow(newNoteTitle);
     }
 
     // Ctrl+N in a note, and the window it opens.
-    std::optional<Window> newNoteFrom(Window window) {
+    std::optional<Window> newNoteFrom(Window window)
+    {
         const QList<Window> before = xvfb.visibleWindows();
         if (!xvfb.key(window, QStringLiteral("ctrl+n")))
             return std::nullopt;
@@ -108,7 +120,8 @@ protected:
     }
 
     // The name of the note whose file holds this text, once a save pass has written it.
-    std::optional<QString> waitForNoteWithText(const QString &text) {
+    std::optional<QString> waitForNoteWithText(const QString &text)
+    {
         std::optional<QString> name;
         waitUntil([&] {
             name = noteWithText(text);
@@ -119,7 +132,8 @@ protected:
 
     // Like NoteProfile::noteWithText, but decrypts each stored ciphertext once only, since
     // polling would otherwise start openssl for every file ten times a second.
-    std::optional<QString> noteWithText(const QString &text) {
+    std::optional<QString> noteWithText(const QString &text)
+    {
         for (const QString &name : profile.noteNames()) {
             const std::optional<QVariantMap> note = profile.record(name);
             if (!note)
@@ -133,7 +147,8 @@ protected:
         return std::nullopt;
     }
 
-    bool waitForRecord(const QString &name, const std::function<bool(const QVariantMap &)> &holds) {
+    bool waitForRecord(const QString &name, const std::function<bool(const QVariantMap &)> &holds)
+    {
         return waitUntil([&] {
             const std::optional<QVariantMap> note = profile.record(name);
             return note && holds(*note);
@@ -141,7 +156,8 @@ protected:
     }
 
     // The note file records this window geometry (converted to bottom-left coordinates).
-    static bool recordsGeometry(const QVariantMap &note, const QRect &xGeometry) {
+    static bool recordsGeometry(const QVariantMap &note, const QRect &xGeometry)
+    {
         const auto origin =
             KeyedArchive::unarchivePoint(note.value(QStringLiteral("origin")).toByteArray());
         const auto size =
@@ -157,7 +173,8 @@ private:
     QHash<QString, QString> m_plainTexts;
 };
 
-TEST_F(EndToEndTest, TypedTextIsSavedEncryptedAndTitlesTheNote) {
+TEST_F(EndToEndTest, TypedTextIsSavedEncryptedAndTitlesTheNote)
+{
     std::unique_ptr<NotelarkProcess> app;
     const std::optional<Window> note = launchWithNewNote(app);
     ASSERT_TRUE(note) << "no \"New Note\" window\n" << str(app->standardError());
@@ -178,7 +195,8 @@ TEST_F(EndToEndTest, TypedTextIsSavedEncryptedAndTitlesTheNote) {
         << "title: " << str(xvfb.windowName(*note)) << ", expected: " << str(titleFor(typed));
 }
 
-TEST_F(EndToEndTest, OpenNotesComeBackWhereTheyWereAndClosedOnesStayClosed) {
+TEST_F(EndToEndTest, OpenNotesComeBackWhereTheyWereAndClosedOnesStayClosed)
+{
     std::unique_ptr<NotelarkProcess> app;
     const std::optional<Window> right = launchWithNewNote(app);
     ASSERT_TRUE(right) << str(app->standardError());
@@ -229,7 +247,8 @@ TEST_F(EndToEndTest, OpenNotesComeBackWhereTheyWereAndClosedOnesStayClosed) {
     EXPECT_EQ(xvfb.visibleWindows().size(), 2) << "the closed note reopened, or a new one opened";
 }
 
-TEST_F(EndToEndTest, ClosingTheOnlyNoteLeavesANewNoteForTheNextStart) {
+TEST_F(EndToEndTest, ClosingTheOnlyNoteLeavesANewNoteForTheNextStart)
+{
     std::unique_ptr<NotelarkProcess> app;
     const std::optional<Window> note = launchWithNewNote(app);
     ASSERT_TRUE(note) << str(app->standardError());
@@ -254,15 +273,18 @@ struct TerminationSignal {
     const char *name;
 };
 
-void PrintTo(const TerminationSignal &signal, std::ostream *out) {
+void PrintTo(const TerminationSignal &signal, std::ostream *out)
+{
     *out << signal.name;
 }
 
 class TerminationSignalTest : public EndToEndTest,
-                              public ::testing::WithParamInterface<TerminationSignal> {};
+                              public ::testing::WithParamInterface<TerminationSignal>
+{};
 
 // The signal comes between two save passes: only the last save can keep the edit.
-TEST_P(TerminationSignalTest, EditsTypedJustBeforeTheSignalAreSaved) {
+TEST_P(TerminationSignalTest, EditsTypedJustBeforeTheSignalAreSaved)
+{
     std::unique_ptr<NotelarkProcess> app;
     const std::optional<Window> note = launchWithNewNote(app);
     ASSERT_TRUE(note) << str(app->standardError());
@@ -295,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest,
                                            TerminationSignal{SIGHUP, "SIGHUP"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(EndToEndTest, SecondLaunchOpensANoteInTheRunningInstance) {
+TEST_F(EndToEndTest, SecondLaunchOpensANoteInTheRunningInstance)
+{
     std::unique_ptr<NotelarkProcess> first;
     const std::optional<Window> note = launchWithNewNote(first);
     ASSERT_TRUE(note) << str(first->standardError());
@@ -325,16 +348,19 @@ struct CommandLineCase {
     const char *expectedOutput; // in standard output when it succeeds, else standard error
 };
 
-void PrintTo(const CommandLineCase &run, std::ostream *out) {
+void PrintTo(const CommandLineCase &run, std::ostream *out)
+{
     *out << "notelark " << str(run.arguments.join(u' '));
 }
 
-class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase>
+{
 protected:
     NoteProfile profile;
 };
 
-TEST_P(CommandLineTest, AnswersWithoutADisplay) {
+TEST_P(CommandLineTest, AnswersWithoutADisplay)
+{
     ASSERT_TRUE(profile.isValid());
     const CommandLineCase &run = GetParam();
     NotelarkProcess app(profile, QString(), run.arguments);

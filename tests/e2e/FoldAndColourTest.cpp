@@ -34,11 +34,13 @@ constexpr std::chrono::milliseconds settleTime{500};
 // Clicks of one gesture come this close; gestures come at least settleTime apart.
 constexpr int clickDelay = 60;
 
-std::string str(const QString &text) {
+std::string str(const QString &text)
+{
     return text.toStdString();
 }
 
-std::string describe(const std::optional<QRect> &rect) {
+std::string describe(const std::optional<QRect> &rect)
+{
     if (!rect)
         return "no geometry";
     return QStringLiteral("%1x%2+%3+%4")
@@ -49,7 +51,8 @@ std::string describe(const std::optional<QRect> &rect) {
         .toStdString();
 }
 
-std::string describe(QColor colour) {
+std::string describe(QColor colour)
+{
     return QStringLiteral("(%1,%2,%3)")
         .arg(colour.red())
         .arg(colour.green())
@@ -58,14 +61,16 @@ std::string describe(QColor colour) {
 }
 
 // Components are given in 0..1 and land on screen as 0..255, rounded either way.
-bool closeTo(QColor actual, QColor expected) {
+bool closeTo(QColor actual, QColor expected)
+{
     constexpr int tolerance = 2;
     return std::abs(actual.red() - expected.red()) <= tolerance &&
            std::abs(actual.green() - expected.green()) <= tolerance &&
            std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
-QColor stripColourOf(QColor noteColour) {
+QColor stripColourOf(QColor noteColour)
+{
     return noteColour.darker(115);
 }
 
@@ -73,15 +78,18 @@ const QColor yellow = QColor::fromRgbF(0.98f, 0.9f, 0.45f);
 
 // Places in a note window, from its X geometry. The strip point keeps well clear of the close
 // button at the strip's left end; the rim is the margin of background left around the text.
-QPoint stripPoint(const QRect &window) {
+QPoint stripPoint(const QRect &window)
+{
     return {window.x() + window.width() - 40, window.y() + stripHeight / 2};
 }
 
-QPoint rimPoint(const QRect &window) {
+QPoint rimPoint(const QRect &window)
+{
     return {window.x() + 3, window.y() + stripHeight + (window.height() - stripHeight) / 2};
 }
 
-QRect foldedFrom(const QRect &window) {
+QRect foldedFrom(const QRect &window)
+{
     return {window.x(), window.y(), window.width(), stripHeight};
 }
 
@@ -92,11 +100,13 @@ struct NotePixels {
     QColor behindText;
     QColor strip;
 
-    bool show(QColor noteColour) const {
+    bool show(QColor noteColour) const
+    {
         return closeTo(rim, noteColour) && closeTo(behindText, noteColour) &&
                closeTo(strip, stripColourOf(noteColour));
     }
-    std::string text() const {
+    std::string text() const
+    {
         return "rim " + describe(rim) + ", behind the text " + describe(behindText) + ", strip " +
                describe(strip);
     }
@@ -104,21 +114,25 @@ struct NotePixels {
 
 } // namespace
 
-class FoldAndColourTest : public ::testing::Test {
+class FoldAndColourTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!xvfb.unavailableReason().isEmpty())
             GTEST_SKIP() << str(xvfb.unavailableReason());
         ASSERT_TRUE(profile.isValid()) << "cannot make a private HOME";
     }
 
-    std::unique_ptr<NotelarkProcess> launch() {
+    std::unique_ptr<NotelarkProcess> launch()
+    {
         auto process = std::make_unique<NotelarkProcess>(profile, xvfb.display());
         EXPECT_TRUE(process->started()) << NOTELARK_BINARY " did not start";
         return process;
     }
 
-    std::optional<Window> launchWithNewNote(std::unique_ptr<NotelarkProcess> &process) {
+    std::optional<Window> launchWithNewNote(std::unique_ptr<NotelarkProcess> &process)
+    {
         process = launch();
         return xvfb.waitForWindow(QStringLiteral("^New Note$"));
     }
@@ -127,7 +141,8 @@ protected:
 
     // One gesture of `count` left clicks at a screen point. A gesture never follows the last
     // one closer than the double-click interval, so the two are never counted as one.
-    bool click(QPoint at, int count) {
+    bool click(QPoint at, int count)
+    {
         if (m_sinceLastGesture.isValid() && m_sinceLastGesture.elapsed() < settleTime.count())
             QThread::msleep(
                 static_cast<unsigned long>(settleTime.count() - m_sinceLastGesture.elapsed()));
@@ -141,12 +156,14 @@ protected:
         return clicked;
     }
 
-    bool reaches(Window window, const QRect &expected) const {
+    bool reaches(Window window, const QRect &expected) const
+    {
         return waitUntil([&] { return xvfb.windowGeometry(window) == expected; }, 3s);
     }
 
     // The window keeps this geometry for as long as a frame change could take to show.
-    bool staysAt(Window window, const QRect &expected) const {
+    bool staysAt(Window window, const QRect &expected) const
+    {
         QElapsedTimer watched;
         watched.start();
         while (watched.elapsed() < settleTime.count()) {
@@ -158,14 +175,16 @@ protected:
     }
 
     // The only note file, once a save pass has written one.
-    std::optional<QString> waitForOnlyNote() const {
+    std::optional<QString> waitForOnlyNote() const
+    {
         if (!waitUntil([&] { return profile.noteNames().size() == 1; }))
             return std::nullopt;
         return profile.noteNames().first();
     }
 
     bool waitForRecord(const QString &name,
-                       const std::function<bool(const QVariantMap &)> &holds) const {
+                       const std::function<bool(const QVariantMap &)> &holds) const
+    {
         return waitUntil([&] {
             const std::optional<QVariantMap> note = profile.record(name);
             return note && holds(*note);
@@ -186,14 +205,17 @@ struct FoldPlace {
     QPoint (*pointIn)(const QRect &window);
 };
 
-void PrintTo(const FoldPlace &place, std::ostream *out) {
+void PrintTo(const FoldPlace &place, std::ostream *out)
+{
     *out << place.name;
 }
 
-class FoldTest : public FoldAndColourTest, public ::testing::WithParamInterface<FoldPlace> {};
+class FoldTest : public FoldAndColourTest, public ::testing::WithParamInterface<FoldPlace>
+{};
 
 // Only the strip is left to click on a folded note, so it is always the strip that unfolds.
-TEST_P(FoldTest, OnlyADoubleClickFoldsAndUnfoldsKeepingTheTopEdge) {
+TEST_P(FoldTest, OnlyADoubleClickFoldsAndUnfoldsKeepingTheTopEdge)
+{
     std::unique_ptr<NotelarkProcess> app;
     const std::optional<Window> note = launchWithNewNote(app);
     ASSERT_TRUE(note) << "no \"New Note\" window\n" << str(app->standardError());
@@ -228,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Places, FoldTest,
 
 // The second click of three is a double click and toggles; the third, a click of count three,
 // must not toggle back.
-TEST_F(FoldAndColourTest, TripleClickOnTheStripTogglesOnlyOnce) {
+TEST_F(FoldAndColourTest, TripleClickOnTheStripTogglesOnlyOnce)
+{
     std::unique_ptr<NotelarkProcess> app;
     const std::optional<Window> note = launchWithNewNote(app);
     ASSERT_TRUE(note) << str(app->standardError());
@@ -244,7 +267,8 @@ TEST_F(FoldAndColourTest, TripleClickOnTheStripTogglesOnlyOnce) {
     EXPECT_TRUE(staysAt(*note, unfolded)) << "the third click folded the note again";
 }
 
-TEST_F(FoldAndColourTest, FoldedNoteComesBackFoldedAndUnfoldsToItsFormerHeight) {
+TEST_F(FoldAndColourTest, FoldedNoteComesBackFoldedAndUnfoldsToItsFormerHeight)
+{
     std::unique_ptr<NotelarkProcess> app;
     const std::optional<Window> note = launchWithNewNote(app);
     ASSERT_TRUE(note) << str(app->standardError());
@@ -297,13 +321,16 @@ struct MenuColour {
     QColor colour;
 };
 
-void PrintTo(const MenuColour &colour, std::ostream *out) {
+void PrintTo(const MenuColour &colour, std::ostream *out)
+{
     *out << colour.name;
 }
 
-class RecolourTest : public FoldAndColourTest, public ::testing::WithParamInterface<MenuColour> {
+class RecolourTest : public FoldAndColourTest, public ::testing::WithParamInterface<MenuColour>
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FoldAndColourTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -311,7 +338,8 @@ protected:
             GTEST_SKIP() << "not installed: import (Debian package imagemagick)";
     }
 
-    std::optional<NotePixels> pixelsOf(Window window) const {
+    std::optional<NotePixels> pixelsOf(Window window) const
+    {
         const XvfbSession::Result shot =
             xvfb.run(QStringLiteral("import"),
                      {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:-")});
@@ -325,7 +353,8 @@ protected:
     }
 
     // Polls the screen, since a repaint follows its cause by an event-loop turn or two.
-    bool waitForPixels(Window window, QColor noteColour, std::string &seen) const {
+    bool waitForPixels(Window window, QColor noteColour, std::string &seen) const
+    {
         return waitUntil(
             [&] {
                 const std::optional<NotePixels> pixels = pixelsOf(window);
@@ -336,7 +365,8 @@ protected:
     }
 
     // Popup menus are the application's windows without a name.
-    int openMenus() const {
+    int openMenus() const
+    {
         const XvfbSession::Result all =
             xvfb.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                           QStringLiteral("--classname"), QStringLiteral("^notelark$")});
@@ -352,13 +382,15 @@ protected:
     }
 
     // Keys go to whichever menu holds the keyboard, so they are sent without focusing a window.
-    bool press(const QStringList &keys) const {
+    bool press(const QStringList &keys) const
+    {
         return xvfb.xdotool(QStringList{QStringLiteral("key")} + keys).succeeded();
     }
 
     // Right-click on the strip, then Colour (the third item, past New Note and Close Note),
     // into its submenu, down to the row, and choose it.
-    void chooseColourFromMenu(Window note, int row) {
+    void chooseColourFromMenu(Window note, int row)
+    {
         const QRect geometry = geometryOf(note);
         ASSERT_TRUE(
             xvfb.xdotool({QStringLiteral("mousemove"), QString::number(stripPoint(geometry).x()),
@@ -379,7 +411,8 @@ protected:
     }
 };
 
-TEST_P(RecolourTest, MenuColourRepaintsTheNoteAndComesBackAfterRelaunch) {
+TEST_P(RecolourTest, MenuColourRepaintsTheNoteAndComesBackAfterRelaunch)
+{
     const MenuColour &chosen = GetParam();
     std::unique_ptr<NotelarkProcess> app;
     const std::optional<Window> note = launchWithNewNote(app);

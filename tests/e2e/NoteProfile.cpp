@@ -15,7 +15,8 @@ constexpr int toolTimeout = 10'000;
 
 } // namespace
 
-NoteProfile::NoteProfile() {
+NoteProfile::NoteProfile()
+{
     if (!m_home.isValid())
         return;
     const QString configFolder = home() + QStringLiteral("/.config/Notelark2");
@@ -29,11 +30,13 @@ NoteProfile::NoteProfile() {
     m_valid = PropertyList::writeToFile(defaults, configFolder + QStringLiteral("/defaults.plist"));
 }
 
-QString NoteProfile::noteFolder() const {
+QString NoteProfile::noteFolder() const
+{
     return home() + QStringLiteral("/Library/Application Support/Notelark2");
 }
 
-QProcessEnvironment NoteProfile::environment(const QString &display) const {
+QProcessEnvironment NoteProfile::environment(const QString &display) const
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY", "XDG_SESSION_TYPE"})
         environment.remove(QString::fromLatin1(name));
@@ -50,27 +53,32 @@ QProcessEnvironment NoteProfile::environment(const QString &display) const {
     return environment;
 }
 
-QStringList NoteProfile::noteNames() const {
+QStringList NoteProfile::noteNames() const
+{
     return QDir(noteFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-std::optional<QVariantMap> NoteProfile::record(const QString &name) const {
+std::optional<QVariantMap> NoteProfile::record(const QString &name) const
+{
     return PropertyList::dictionaryWithContentsOfFile(noteFolder() + u'/' + name);
 }
 
-QByteArray NoteProfile::fileBytes(const QString &name) const {
+QByteArray NoteProfile::fileBytes(const QString &name) const
+{
     QFile file(noteFolder() + u'/' + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-std::optional<QString> NoteProfile::noteText(const QString &name) const {
+std::optional<QString> NoteProfile::noteText(const QString &name) const
+{
     const std::optional<QVariantMap> note = record(name);
     if (!note || !note->contains(QStringLiteral("text")))
         return std::nullopt;
     return decryptText(note->value(QStringLiteral("text")).toString());
 }
 
-std::optional<QString> NoteProfile::noteWithText(const QString &text) const {
+std::optional<QString> NoteProfile::noteWithText(const QString &text) const
+{
     for (const QString &name : noteNames()) {
         if (noteText(name) == text)
             return name;
@@ -78,7 +86,8 @@ std::optional<QString> NoteProfile::noteWithText(const QString &text) const {
     return std::nullopt;
 }
 
-std::optional<QString> NoteProfile::decryptText(const QString &base64) {
+std::optional<QString> NoteProfile::decryptText(const QString &base64)
+{
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"),

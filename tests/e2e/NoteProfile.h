@@ -11,7 +11,8 @@
 // A private HOME for the application under test: its note folder and its user defaults, so a
 // test never touches a real profile. Every note file is read back as the user's data, the text
 // decrypted with the openssl command line rather than with the application's own code.
-class NoteProfile {
+class NoteProfile
+{
 public:
     // Seeds the user defaults with storeOption 0 (no first-run question) and verbosity 4
     // (every write is logged).

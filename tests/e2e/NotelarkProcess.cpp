@@ -11,7 +11,8 @@ namespace {
 
 constexpr int exitTimeout = 10'000;
 
-QString readFile(const QString &path) {
+QString readFile(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
@@ -19,7 +20,8 @@ QString readFile(const QString &path) {
 } // namespace
 
 NotelarkProcess::NotelarkProcess(const NoteProfile &profile, const QString &display,
-                                 const QStringList &arguments) {
+                                 const QStringList &arguments)
+{
     static std::atomic<int> runs{0};
     const QString stem = QStringLiteral("%1/notelark-run%2").arg(profile.home()).arg(++runs);
     m_outputPath = stem + QStringLiteral(".out");
@@ -35,7 +37,8 @@ NotelarkProcess::NotelarkProcess(const NoteProfile &profile, const QString &disp
 
 // A test that failed half-way must not leave its application running: it is asked to end
 // first (so it saves as a user's would), and killed only when it does not.
-NotelarkProcess::~NotelarkProcess() {
+NotelarkProcess::~NotelarkProcess()
+{
     if (!isRunning())
         return;
     sendSignal(SIGTERM);
@@ -45,12 +48,14 @@ NotelarkProcess::~NotelarkProcess() {
     }
 }
 
-bool NotelarkProcess::sendSignal(int signalNumber) const {
+bool NotelarkProcess::sendSignal(int signalNumber) const
+{
     const qint64 pid = m_process.processId();
     return pid > 0 && ::kill(static_cast<pid_t>(pid), signalNumber) == 0;
 }
 
-std::optional<int> NotelarkProcess::waitForExit() {
+std::optional<int> NotelarkProcess::waitForExit()
+{
     if (!m_started)
         return std::nullopt;
     if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(exitTimeout))
@@ -60,7 +65,8 @@ std::optional<int> NotelarkProcess::waitForExit() {
     return m_process.exitCode();
 }
 
-bool NotelarkProcess::isRunning() {
+bool NotelarkProcess::isRunning()
+{
     if (!m_started)
         return false;
     // Without an event loop QProcess learns of the exit only inside a wait.
@@ -68,15 +74,18 @@ bool NotelarkProcess::isRunning() {
     return m_process.state() != QProcess::NotRunning;
 }
 
-QString NotelarkProcess::standardOutput() const {
+QString NotelarkProcess::standardOutput() const
+{
     return readFile(m_outputPath);
 }
 
-QString NotelarkProcess::standardError() const {
+QString NotelarkProcess::standardError() const
+{
     return readFile(m_errorPath);
 }
 
-QList<QDateTime> NotelarkProcess::writeTimes() const {
+QList<QDateTime> NotelarkProcess::writeTimes() const
+{
     static const QRegularExpression writeLine(
         QStringLiteral(R"(^(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) Notelark\[\d+\] writing )"),
         QRegularExpression::MultilineOption);

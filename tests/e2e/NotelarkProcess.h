@@ -12,7 +12,8 @@
 
 // One run of the real notelark binary in a profile, on a display (or without one). Its
 // standard output and error go to files, so a chatty run never blocks on a full pipe.
-class NotelarkProcess {
+class NotelarkProcess
+{
 public:
     NotelarkProcess(const NoteProfile &profile, const QString &display,
                     const QStringList &arguments = {});

@@ -13,7 +13,8 @@ constexpr std::chrono::milliseconds defaultDeadline{10'000};
 constexpr std::chrono::milliseconds pollInterval{100};
 
 template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds deadline = defaultDeadline) {
+bool waitUntil(Condition condition, std::chrono::milliseconds deadline = defaultDeadline)
+{
     const QDeadlineTimer timer(deadline);
     for (;;) {
         if (condition())

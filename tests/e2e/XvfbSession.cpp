@@ -19,12 +19,14 @@ const QStringList requiredTools = {QStringLiteral("Xvfb"), QStringLiteral("xdpyi
                                    QStringLiteral("xdotool"), QStringLiteral("xwininfo"),
                                    QStringLiteral("openssl")};
 
-bool displayLooksTaken(int number) {
+bool displayLooksTaken(int number)
+{
     return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
            QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number));
 }
 
-std::optional<int> xwininfoField(const QString &report, const QString &label) {
+std::optional<int> xwininfoField(const QString &report, const QString &label)
+{
     const QRegularExpression field(QRegularExpression::escape(label) +
                                    QStringLiteral(":\\s*(-?\\d+)"));
     const QRegularExpressionMatch match = field.match(report);
@@ -35,7 +37,8 @@ std::optional<int> xwininfoField(const QString &report, const QString &label) {
 
 } // namespace
 
-XvfbSession::XvfbSession() {
+XvfbSession::XvfbSession()
+{
     QStringList missing;
     for (const QString &tool : requiredTools) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
@@ -54,7 +57,8 @@ XvfbSession::XvfbSession() {
                 .arg(lastDisplay);
 }
 
-XvfbSession::~XvfbSession() {
+XvfbSession::~XvfbSession()
+{
     if (!m_server)
         return;
     m_server->terminate();
@@ -64,7 +68,8 @@ XvfbSession::~XvfbSession() {
     }
 }
 
-bool XvfbSession::startServer() {
+bool XvfbSession::startServer()
+{
     for (int number = firstDisplay; number <= lastDisplay; ++number) {
         if (!displayLooksTaken(number) && tryDisplay(number))
             return true;
@@ -74,7 +79,8 @@ bool XvfbSession::startServer() {
 
 // Another program may claim the same number between our look and the start; the server we
 // started then exits at once and the next number is tried.
-bool XvfbSession::tryDisplay(int number) {
+bool XvfbSession::tryDisplay(int number)
+{
     const QString display = QStringLiteral(":%1").arg(number);
     auto server = std::make_unique<QProcess>();
     server->setStandardOutputFile(QProcess::nullDevice());
@@ -105,7 +111,8 @@ bool XvfbSession::tryDisplay(int number) {
     return false;
 }
 
-XvfbSession::Result XvfbSession::run(const QString &program, const QStringList &arguments) const {
+XvfbSession::Result XvfbSession::run(const QString &program, const QStringList &arguments) const
+{
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
@@ -128,7 +135,8 @@ XvfbSession::Result XvfbSession::run(const QString &program, const QStringList &
     return result;
 }
 
-QList<XvfbSession::Window> XvfbSession::visibleWindows(const QString &namePattern) const {
+QList<XvfbSession::Window> XvfbSession::visibleWindows(const QString &namePattern) const
+{
     // xdotool answers 1 when nothing matches: that is an empty list, not an error.
     const Result found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                   QStringLiteral("--name"), namePattern});
@@ -142,7 +150,8 @@ QList<XvfbSession::Window> XvfbSession::visibleWindows(const QString &namePatter
     return windows;
 }
 
-std::optional<XvfbSession::Window> XvfbSession::waitForWindow(const QString &namePattern) const {
+std::optional<XvfbSession::Window> XvfbSession::waitForWindow(const QString &namePattern) const
+{
     std::optional<Window> window;
     e2e::waitUntil([&] {
         const QList<Window> windows = visibleWindows(namePattern);
@@ -153,18 +162,21 @@ std::optional<XvfbSession::Window> XvfbSession::waitForWindow(const QString &nam
     return window;
 }
 
-bool XvfbSession::waitForWindowCount(int count, const QString &namePattern) const {
+bool XvfbSession::waitForWindowCount(int count, const QString &namePattern) const
+{
     return e2e::waitUntil([&] { return visibleWindows(namePattern).size() == count; });
 }
 
-QString XvfbSession::windowName(Window window) const {
+QString XvfbSession::windowName(Window window) const
+{
     QByteArray name = xdotool({QStringLiteral("getwindowname"), QString::number(window)}).out;
     if (name.endsWith('\n'))
         name.chop(1);
     return QString::fromUtf8(name);
 }
 
-std::optional<QRect> XvfbSession::windowGeometry(Window window) const {
+std::optional<QRect> XvfbSession::windowGeometry(Window window) const
+{
     const Result info =
         run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     if (!info.succeeded())
@@ -182,7 +194,8 @@ std::optional<QRect> XvfbSession::windowGeometry(Window window) const {
 // xdotool types a character that the keyboard map lacks by binding it to a spare key for one
 // key press, and restores the key half a typing delay later. The application must have read
 // the new binding by then, or the character is lost: such characters go slowly.
-bool XvfbSession::type(Window window, const QString &text) const {
+bool XvfbSession::type(Window window, const QString &text) const
+{
     constexpr int keymapDelay = 100;
     constexpr int plainDelay = 10;
     const auto inKeymap = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; };
@@ -204,13 +217,15 @@ bool XvfbSession::type(Window window, const QString &text) const {
     return true;
 }
 
-bool XvfbSession::key(Window window, const QString &keys) const {
+bool XvfbSession::key(Window window, const QString &keys) const
+{
     return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
                     QString::number(window), QStringLiteral("key"), QStringLiteral("--"), keys})
         .succeeded();
 }
 
-bool XvfbSession::moveAndResize(Window window, const QRect &geometry) const {
+bool XvfbSession::moveAndResize(Window window, const QRect &geometry) const
+{
     const QString id = QString::number(window);
     const bool sent =
         xdotool({QStringLiteral("windowmove"), id, QString::number(geometry.x()),

@@ -13,7 +13,8 @@
 
 // A private X server for one test, and the X tools (xdotool, xwininfo) that drive it the way
 // a user at that display would.
-class XvfbSession {
+class XvfbSession
+{
 public:
     struct Result {
         bool finished = false;
@@ -37,7 +38,8 @@ public:
 
     // Runs one program against this display and waits for it.
     Result run(const QString &program, const QStringList &arguments) const;
-    Result xdotool(const QStringList &arguments) const {
+    Result xdotool(const QStringList &arguments) const
+    {
         return run(QStringLiteral("xdotool"), arguments);
     }
 

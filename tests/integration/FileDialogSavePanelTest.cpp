@@ -11,7 +11,8 @@ TEST(FileDialogSavePanel, NameTypedWithoutTheExtensionGetsIt)
         const char *typed;
         const char *chosen;
     };
-    const Case cases[] = {{"notes", "notes.txt"}, {"notes.txt", "notes.txt"}, {"ideas.md", "ideas.md"}};
+    const Case cases[] = {
+        {"notes", "notes.txt"}, {"notes.txt", "notes.txt"}, {"ideas.md", "ideas.md"}};
     QTemporaryDir folder;
     for (const Case &c : cases) {
         QFileDialog dialog(nullptr, QString(), folder.path());

@@ -65,7 +65,8 @@ TEST(FirstLaunch, UseICloudWithoutAccountFallsBackToLocalNotes)
     AppHarness harness;
     harness.env.setDefault(DefaultsKey::ubiquityIdentityToken,
                            KeyedArchive::archiveToken(QByteArray("old account")));
-    harness.env.writeNoteRecord(QStringLiteral("20260101120000" "0"),
+    harness.env.writeNoteRecord(QStringLiteral("20260101120000"
+                                               "0"),
                                 harness.record(QStringLiteral("202601011200000"), "kept"));
     LogCapture log;
     harness.platform.alerts.answers = {0, 0};
@@ -160,7 +161,8 @@ TEST(Launch, NotesLoadedFromIsNinetyNineUntilAStoreLoads)
         qint64 *seen;
         int runModal(const Alert &alert) override
         {
-            *seen = UserDefaults::standardUserDefaults().integerForKey(DefaultsKey::notesLoadedFrom);
+            *seen =
+                UserDefaults::standardUserDefaults().integerForKey(DefaultsKey::notesLoadedFrom);
             return ScriptedAlertPresenter::runModal(alert);
         }
     };

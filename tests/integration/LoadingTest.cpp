@@ -306,9 +306,11 @@ TEST(LocalLoadingBadInput, ReadOnlyNoteFolderStillOpensItsNotes)
     EXPECT_EQ(note->getText(), QStringLiteral("read only"));
     note->window()->setDocumentEdited(true);
     harness.runSavePass();
-    EXPECT_TRUE(log.contains(QStringLiteral("usuccessful saving to %1/ro").arg(harness.env.noteFolder())));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("usuccessful saving to %1/ro").arg(harness.env.noteFolder())));
     EXPECT_TRUE(note->isWindowEdited());
-    QFile::setPermissions(harness.env.noteFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(harness.env.noteFolder(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(FocusStickieWithName, BringsEveryNoteOfThatNameForward)

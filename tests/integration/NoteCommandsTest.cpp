@@ -58,7 +58,8 @@ TEST_F(NoteCommands, ColourMenuRecolourstheKeyNoteAndTheNextPassStoresIt)
         int tag;
         const char *name;
     };
-    const Case cases[] = {{0, "Blue"}, {3, "Green"}, {8, "Yellow"}, {9, "White"}, {10, "White"}, {-1, "White"}};
+    const Case cases[] = {{0, "Blue"},  {3, "Green"},  {8, "Yellow"},
+                          {9, "White"}, {10, "White"}, {-1, "White"}};
     for (const Case &c : cases) {
         harness.app().setColour(c.tag);
         EXPECT_EQ(note->getColour(), QString::fromLatin1(c.name)) << c.tag;
@@ -150,7 +151,10 @@ TEST_F(NoteCommands, CancelledPanelsChangeNothing)
 class Export : public NoteCommands
 {
 protected:
-    QString destination(const QString &fileName) const { return harness.env.home() + u'/' + fileName; }
+    QString destination(const QString &fileName) const
+    {
+        return harness.env.home() + u'/' + fileName;
+    }
 
     void exportAndRun()
     {
@@ -164,7 +168,8 @@ protected:
 
 TEST_F(Export, WritesTheExactTextInUtf8WithoutMarkingTheNoteEdited)
 {
-    const QString texts[] = {QStringLiteral("Grüße 🗒\nzweite Zeile"), QStringLiteral("  \n\n ")};
+    const QString texts[] = {QStringLiteral("Grüße 🗒\nzweite Zeile"),
+                             QStringLiteral("  \n\n ")};
     int index = 0;
     for (const QString &text : texts) {
         note->setText(text);
@@ -190,7 +195,8 @@ TEST_F(Export, EmptyNoteShowsNoPanel)
 TEST_F(Export, CancelOrNoDestinationWritesNothing)
 {
     note->setText(QStringLiteral("text"));
-    harness.platform.savePanel.answers = {{false, destination("cancelled.txt")}, {true, std::nullopt}};
+    harness.platform.savePanel.answers = {{false, destination("cancelled.txt")},
+                                          {true, std::nullopt}};
     exportAndRun();
     exportAndRun();
     EXPECT_EQ(harness.platform.savePanel.allowedFileTypes.size(), 2u);
@@ -243,8 +249,8 @@ TEST_F(NoteCommands, EveryNoteCarriesTheCommandsAndTheirShortcuts)
     QStringList commands;
     for (const QAction *action : note->window()->actions())
         commands.append(action->text());
-    for (const char *command : {"New Note", "Close Note", "Colour", "Font…", "Text Colour…",
-                                "Export…", "Quit"})
+    for (const char *command :
+         {"New Note", "Close Note", "Colour", "Font…", "Text Colour…", "Export…", "Quit"})
         EXPECT_TRUE(commands.contains(QString::fromUtf8(command))) << command;
 
     QTest::keyClick(note->textView, Qt::Key_N, Qt::ControlModifier);

@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,12 +57,13 @@ TEST(Saving, TypingIsWrittenAtTheNextPassWithEveryKey)
 
     const auto plist = harness.env.readNoteRecord(name);
     ASSERT_TRUE(plist);
-    const QStringList keys = {"collapsed", "colour",   "expandedHeight",   "fontColour", "fontName",
-                              "fontSize",  "length",   "name",             "origin",     "relativePosition",
-                              "text",      "visible",  "winSize"};
+    const QStringList keys = {
+        "collapsed", "colour", "expandedHeight",   "fontColour", "fontName", "fontSize", "length",
+        "name",      "origin", "relativePosition", "text",       "visible",  "winSize"};
     EXPECT_EQ(plist->keys(), keys);
-    EXPECT_EQ(harness.app().decryptString(plist->value(K::text).toString(), AppDelegate::passphrase),
-              QStringLiteral("Shopping list"));
+    EXPECT_EQ(
+        harness.app().decryptString(plist->value(K::text).toString(), AppDelegate::passphrase),
+        QStringLiteral("Shopping list"));
     EXPECT_EQ(plist->value(K::visible), QVariant(true));
     EXPECT_EQ(plist->value(K::colour), QVariant(QString()));
     EXPECT_EQ(plist->value(K::name), QVariant(name));
@@ -99,7 +100,8 @@ TEST(Saving, StoredTextDecryptsWithTheOpensslCommandLine)
     openssl.write(plist->value(K::text).toString().toLatin1());
     openssl.closeWriteChannel();
     ASSERT_TRUE(openssl.waitForFinished());
-    EXPECT_EQ(QString::fromUtf8(openssl.readAllStandardOutput()), QStringLiteral("Grüße, 🗒 notes"));
+    EXPECT_EQ(QString::fromUtf8(openssl.readAllStandardOutput()),
+              QStringLiteral("Grüße, 🗒 notes"));
 }
 
 TEST(Saving, TwoEditsInOnePeriodGiveOneWriteAndACleanNoteNoMore)
@@ -199,11 +201,11 @@ TEST(Saving, FailedWriteKeepsTheNoteDirtyUntilItSucceeds)
     QDir(path).removeRecursively();
     harness.runSavePass();
     EXPECT_FALSE(note->isWindowEdited());
-    EXPECT_EQ(harness.app().decryptString(harness.env.readNoteRecord(note->stickieAutosaveName())
-                                              ->value(K::text)
-                                              .toString(),
-                                          AppDelegate::passphrase),
-              QStringLiteral("precious"));
+    EXPECT_EQ(
+        harness.app().decryptString(
+            harness.env.readNoteRecord(note->stickieAutosaveName())->value(K::text).toString(),
+            AppDelegate::passphrase),
+        QStringLiteral("precious"));
 }
 
 TEST(Saving, TitleIsRefreshedEvenWhenTheSaveIsRefused)
@@ -211,7 +213,8 @@ TEST(Saving, TitleIsRefreshedEvenWhenTheSaveIsRefused)
     AppHarness harness;
     harness.launch();
     StickieWindowController *note = onlyNote(harness);
-    UserDefaults::standardUserDefaults().setInteger(NoteStore::noneLoaded, DefaultsKey::notesLoadedFrom);
+    UserDefaults::standardUserDefaults().setInteger(NoteStore::noneLoaded,
+                                                    DefaultsKey::notesLoadedFrom);
     type(note, "   refused  ");
     harness.runSavePass();
     EXPECT_EQ(note->window()->title(), QStringLiteral("refused"));
@@ -266,6 +269,7 @@ TEST(Saving, NewNoteOfARunStartedInTheSameSecondNeverTakesAnExistingName)
     harness.runSavePass();
     const auto first = harness.env.readNoteRecord(firstName);
     ASSERT_TRUE(first);
-    EXPECT_EQ(harness.app().decryptString(first->value(K::text).toString(), AppDelegate::passphrase),
-              QStringLiteral("first run"));
+    EXPECT_EQ(
+        harness.app().decryptString(first->value(K::text).toString(), AppDelegate::passphrase),
+        QStringLiteral("first run"));
 }

@@ -8,21 +8,25 @@
 
 #include <ostream>
 
-void PrintTo(const QRect &rect, std::ostream *out) {
+void PrintTo(const QRect &rect, std::ostream *out)
+{
     *out << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << ", "
          << rect.height() << ")";
 }
 
-void PrintTo(const QRectF &rect, std::ostream *out) {
+void PrintTo(const QRectF &rect, std::ostream *out)
+{
     *out << "QRectF(" << rect.x() << ", " << rect.y() << ", " << rect.width() << ", "
          << rect.height() << ")";
 }
 
 // The offscreen platform has one screen at (0, 0), 800 wide; its height H differs between Qt
 // versions, so the expectations are written in terms of it.
-class ScreenGeometryTest : public ::testing::Test {
+class ScreenGeometryTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(QGuiApplication::screens().size(), 1);
         const QRect primary = QGuiApplication::primaryScreen()->geometry();
         ASSERT_EQ(primary.topLeft(), QPoint(0, 0));
@@ -34,7 +38,8 @@ protected:
     int H = 0;
 };
 
-TEST_F(ScreenGeometryTest, ConvertsBetweenTopLeftAndBottomLeftCoordinates) {
+TEST_F(ScreenGeometryTest, ConvertsBetweenTopLeftAndBottomLeftCoordinates)
+{
     struct Case {
         QRect topLeft;
         QRectF bottomLeft;
@@ -53,14 +58,16 @@ TEST_F(ScreenGeometryTest, ConvertsBetweenTopLeftAndBottomLeftCoordinates) {
     }
 }
 
-TEST_F(ScreenGeometryTest, TopLeftFramesAreRoundedToWholePixels) {
+TEST_F(ScreenGeometryTest, TopLeftFramesAreRoundedToWholePixels)
+{
     // y = H - (20.2 + 49.6) = H - 69.8
     EXPECT_EQ(ScreenGeometry::toTopLeft(QRectF(10.4, 20.2, 100.5, 49.6)),
               QRect(10, H - 70, 101, 50));
     EXPECT_EQ(ScreenGeometry::toTopLeft(QRectF(-10.6, 0, 1, 1)), QRect(-11, H - 1, 1, 1));
 }
 
-TEST_F(ScreenGeometryTest, WindowFramesAndScreenFramesUseRecordCoordinates) {
+TEST_F(ScreenGeometryTest, WindowFramesAndScreenFramesUseRecordCoordinates)
+{
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setGeometry(120, 80, 300, 200);
     window.show();
@@ -71,7 +78,8 @@ TEST_F(ScreenGeometryTest, WindowFramesAndScreenFramesUseRecordCoordinates) {
     EXPECT_FALSE(ScreenGeometry::screenFrameOf(nullptr).has_value());
 }
 
-TEST_F(ScreenGeometryTest, OnlyFramesNoScreenShowsAreMovedOntoTheNearestScreen) {
+TEST_F(ScreenGeometryTest, OnlyFramesNoScreenShowsAreMovedOntoTheNearestScreen)
+{
     const QRectF available =
         ScreenGeometry::toBottomLeft(QGuiApplication::primaryScreen()->availableGeometry());
     ASSERT_EQ(available, QRectF(0, 0, 800, H));

@@ -24,7 +24,8 @@ namespace {
 // A later launch blocks while it asks; the primary answers from this thread's event loop,
 // so the asking runs on another thread while this one serves.
 bool notifyWhileServing(const SingleInstance &later, int timeoutMilliseconds = 5000,
-                        const std::function<void()> &meanwhile = {}) {
+                        const std::function<void()> &meanwhile = {})
+{
     auto answer = std::async(std::launch::async, [&later, timeoutMilliseconds] {
         return later.notifyPrimary(timeoutMilliseconds);
     });
@@ -37,7 +38,8 @@ bool notifyWhileServing(const SingleInstance &later, int timeoutMilliseconds = 5
     return answer.get();
 }
 
-qint64 pidOfAnExitedProcess() {
+qint64 pidOfAnExitedProcess()
+{
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(0);
@@ -48,7 +50,8 @@ qint64 pidOfAnExitedProcess() {
 
 } // namespace
 
-class SingleInstanceTest : public ::testing::Test {
+class SingleInstanceTest : public ::testing::Test
+{
 protected:
     // Keys unique to the test, so parallel runs never meet.
     QString key(const char *name) const { return m_folder.filePath(QLatin1String(name)); }
@@ -57,7 +60,8 @@ protected:
     QTemporaryDir m_folder;
 };
 
-TEST_F(SingleInstanceTest, ASecondLaunchHandsOverToTheFirst) {
+TEST_F(SingleInstanceTest, ASecondLaunchHandsOverToTheFirst)
+{
     SingleInstance primary(key("config"), lockFolder("config"));
     QSignalSpy requested(&primary, &SingleInstance::anotherLaunchRequested);
     ASSERT_TRUE(primary.claim());
@@ -73,7 +77,8 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsOverToTheFirst) {
     EXPECT_EQ(requested.count(), 2);
 }
 
-TEST_F(SingleInstanceTest, DifferentKeysAreIndependent) {
+TEST_F(SingleInstanceTest, DifferentKeysAreIndependent)
+{
     SingleInstance first(key("one"), lockFolder("one"));
     SingleInstance second(key("two"), lockFolder("two"));
     QSignalSpy firstRequested(&first, &SingleInstance::anotherLaunchRequested);
@@ -87,7 +92,8 @@ TEST_F(SingleInstanceTest, DifferentKeysAreIndependent) {
     EXPECT_EQ(secondRequested.count(), 1);
 }
 
-TEST_F(SingleInstanceTest, TheLockIsFreeAgainWhenThePrimaryEnds) {
+TEST_F(SingleInstanceTest, TheLockIsFreeAgainWhenThePrimaryEnds)
+{
     {
         SingleInstance primary(key("config"), lockFolder("config"));
         ASSERT_TRUE(primary.claim());
@@ -99,7 +105,8 @@ TEST_F(SingleInstanceTest, TheLockIsFreeAgainWhenThePrimaryEnds) {
     EXPECT_EQ(requested.count(), 1);
 }
 
-TEST_F(SingleInstanceTest, ALockLeftByADeadProcessIsTakenOver) {
+TEST_F(SingleInstanceTest, ALockLeftByADeadProcessIsTakenOver)
+{
     // QLockFile's own format: process id, application name, host name.
     QDir().mkpath(lockFolder("config"));
     QFile lock(lockFolder("config") + "/instance.lock");
@@ -119,7 +126,8 @@ TEST_F(SingleInstanceTest, ALockLeftByADeadProcessIsTakenOver) {
     EXPECT_EQ(requested.count(), 1);
 }
 
-TEST_F(SingleInstanceTest, ALockHeldByALiveProcessIsNotTaken) {
+TEST_F(SingleInstanceTest, ALockHeldByALiveProcessIsNotTaken)
+{
     QDir().mkpath(lockFolder("config"));
     QLockFile held(lockFolder("config") + "/instance.lock");
     ASSERT_TRUE(held.tryLock(0));
@@ -135,7 +143,8 @@ TEST_F(SingleInstanceTest, ALockHeldByALiveProcessIsNotTaken) {
     EXPECT_FALSE(later.notifyPrimary(200));
 }
 
-TEST_F(SingleInstanceTest, ALaterLaunchWaitsForAPrimaryThatIsStillStarting) {
+TEST_F(SingleInstanceTest, ALaterLaunchWaitsForAPrimaryThatIsStillStarting)
+{
     SingleInstance later(key("config"), lockFolder("config"));
     // The primary has the lock (held elsewhere here) and starts listening only after the later
     // launch has begun asking.
@@ -148,7 +157,8 @@ TEST_F(SingleInstanceTest, ALaterLaunchWaitsForAPrimaryThatIsStillStarting) {
     EXPECT_EQ(requested.count(), 1);
 }
 
-TEST_F(SingleInstanceTest, AStrangerIsHungUpOnWithoutANote) {
+TEST_F(SingleInstanceTest, AStrangerIsHungUpOnWithoutANote)
+{
     SingleInstance primary(key("config"), lockFolder("config"));
     QSignalSpy requested(&primary, &SingleInstance::anotherLaunchRequested);
     ASSERT_TRUE(primary.claim());

@@ -21,15 +21,18 @@ namespace {
 
 constexpr double opacityStep = 1.0 / 255.0; // windows keep their opacity in 8 bits
 
-class StickieWindowControllerTest : public ::testing::Test {
+class StickieWindowControllerTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         UserDefaults::standardUserDefaults().registerDefaults(
             {{QStringLiteral("nonFocusTransparency"), 0.97}});
     }
 
     // A loaded note on screen whose dirty flag is down, as after a save pass.
-    StickieWindow *shownWindow() {
+    StickieWindow *shownWindow()
+    {
         StickieWindow *window = controller->window();
         window->setFrame(QRectF(200.0, 300.0, 260.0, 200.0), true);
         window->show();
@@ -39,7 +42,8 @@ protected:
         return window;
     }
 
-    QString titleFor(const QString &text) {
+    QString titleFor(const QString &text)
+    {
         controller->window();
         controller->setText(text);
         return controller->window()->title();
@@ -52,7 +56,8 @@ protected:
 
 } // namespace
 
-TEST_F(StickieWindowControllerTest, TitleIsTheTrimmedTextCutTo30Units) {
+TEST_F(StickieWindowControllerTest, TitleIsTheTrimmedTextCutTo30Units)
+{
     const QString thirtyA(30, QLatin1Char('a'));
     const struct {
         QString text;
@@ -79,7 +84,8 @@ TEST_F(StickieWindowControllerTest, TitleIsTheTrimmedTextCutTo30Units) {
     }
 }
 
-TEST_F(StickieWindowControllerTest, SetTextOnALoadedNote) {
+TEST_F(StickieWindowControllerTest, SetTextOnALoadedNote)
+{
     StickieWindow *window = controller->window();
     const QString layoutTitle = window->title();
 
@@ -99,7 +105,8 @@ TEST_F(StickieWindowControllerTest, SetTextOnALoadedNote) {
     EXPECT_EQ(window->title(), QStringLiteral("No text"));
 }
 
-TEST_F(StickieWindowControllerTest, TextGivenBeforeTheLayoutLoadsAppearsWhenItDoes) {
+TEST_F(StickieWindowControllerTest, TextGivenBeforeTheLayoutLoadsAppearsWhenItDoes)
+{
     controller->setText(QStringLiteral("Groceries\nmilk"));
     // An empty text before loading is dropped, not a clearing.
     controller->setText(QStringLiteral(""));
@@ -113,7 +120,8 @@ TEST_F(StickieWindowControllerTest, TextGivenBeforeTheLayoutLoadsAppearsWhenItDo
     EXPECT_FALSE(controller->isWindowEdited());
 }
 
-TEST_F(StickieWindowControllerTest, TextKeepsItsCharactersAndCountsUtf16Units) {
+TEST_F(StickieWindowControllerTest, TextKeepsItsCharactersAndCountsUtf16Units)
+{
     const QString text = QString::fromUtf8("caf\xC3\xA9\xC2\xA0"
                                            "d\xF0\x9F\x98\x80\nsecond line\n\nlast");
     controller->window();
@@ -123,7 +131,8 @@ TEST_F(StickieWindowControllerTest, TextKeepsItsCharactersAndCountsUtf16Units) {
     EXPECT_EQ(controller->getTextCount(), 26);
 }
 
-TEST_F(StickieWindowControllerTest, UserTypingRaisesTheDirtyFlagButProgramTextDoesNot) {
+TEST_F(StickieWindowControllerTest, UserTypingRaisesTheDirtyFlagButProgramTextDoesNot)
+{
     StickieWindow *window = shownWindow();
     controller->setText(QStringLiteral("from the record"));
     EXPECT_FALSE(controller->isWindowEdited());
@@ -134,7 +143,8 @@ TEST_F(StickieWindowControllerTest, UserTypingRaisesTheDirtyFlagButProgramTextDo
     EXPECT_TRUE(controller->getText().contains(QStringLiteral("abc")));
 }
 
-TEST_F(StickieWindowControllerTest, ANoteShownButNeverTouchedIsNotEdited) {
+TEST_F(StickieWindowControllerTest, ANoteShownButNeverTouchedIsNotEdited)
+{
     controller->setText(QStringLiteral("untouched"));
     controller->showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
@@ -147,7 +157,8 @@ TEST_F(StickieWindowControllerTest, ANoteShownButNeverTouchedIsNotEdited) {
     EXPECT_FALSE(controller->isWindowEdited());
 }
 
-TEST_F(StickieWindowControllerTest, PlacingAHiddenWindowIsReportedAtOnceNotAgainAtShow) {
+TEST_F(StickieWindowControllerTest, PlacingAHiddenWindowIsReportedAtOnceNotAgainAtShow)
+{
     StickieWindow *window = controller->window();
     window->setFrame(QRectF(120.0, 140.0, 300.0, 200.0), true);
     EXPECT_TRUE(controller->isWindowEdited());
@@ -160,7 +171,8 @@ TEST_F(StickieWindowControllerTest, PlacingAHiddenWindowIsReportedAtOnceNotAgain
     EXPECT_EQ(window->frame(), QRectF(120.0, 140.0, 300.0, 200.0));
 }
 
-TEST_F(StickieWindowControllerTest, MovingResizingOrClosingMarksTheNoteEdited) {
+TEST_F(StickieWindowControllerTest, MovingResizingOrClosingMarksTheNoteEdited)
+{
     const struct {
         const char *what;
         void (*act)(StickieWindow *);
@@ -179,7 +191,8 @@ TEST_F(StickieWindowControllerTest, MovingResizingOrClosingMarksTheNoteEdited) {
     }
 }
 
-TEST_F(StickieWindowControllerTest, ClosingHidesTheWindowAndKeepsItsNote) {
+TEST_F(StickieWindowControllerTest, ClosingHidesTheWindowAndKeepsItsNote)
+{
     StickieWindow *window = shownWindow();
     controller->setText(QStringLiteral("still here"));
     QPointer<StickieWindow> guard(window);
@@ -190,7 +203,8 @@ TEST_F(StickieWindowControllerTest, ClosingHidesTheWindowAndKeepsItsNote) {
     EXPECT_EQ(controller->getText(), QStringLiteral("still here"));
 }
 
-TEST_F(StickieWindowControllerTest, GettersWithoutAWindowGiveFixedValuesAndLoadNothing) {
+TEST_F(StickieWindowControllerTest, GettersWithoutAWindowGiveFixedValuesAndLoadNothing)
+{
     EXPECT_FALSE(controller->isWindowEdited());
     EXPECT_EQ(controller->getText(), QString(""));
     EXPECT_FALSE(controller->getText().isNull());
@@ -208,7 +222,8 @@ TEST_F(StickieWindowControllerTest, GettersWithoutAWindowGiveFixedValuesAndLoadN
     EXPECT_FALSE(controller->isWindowLoaded());
 }
 
-TEST_F(StickieWindowControllerTest, ALoadedNoteWithoutAColourNameSavesTheEmptyName) {
+TEST_F(StickieWindowControllerTest, ALoadedNoteWithoutAColourNameSavesTheEmptyName)
+{
     controller->window();
     EXPECT_EQ(controller->getColour(), QString(""));
     EXPECT_FALSE(controller->getColour().isNull());
@@ -216,7 +231,8 @@ TEST_F(StickieWindowControllerTest, ALoadedNoteWithoutAColourNameSavesTheEmptyNa
     EXPECT_EQ(controller->getColour(), QStringLiteral("Teal"));
 }
 
-TEST_F(StickieWindowControllerTest, FontAndTextColourRoundTrip) {
+TEST_F(StickieWindowControllerTest, FontAndTextColourRoundTrip)
+{
     controller->window();
     const QStringList families = QFontDatabase::families();
     if (!families.isEmpty()) {
@@ -243,7 +259,8 @@ TEST_F(StickieWindowControllerTest, FontAndTextColourRoundTrip) {
     EXPECT_EQ(controller->textView->palette().color(QPalette::Inactive, QPalette::Text), teal);
 }
 
-TEST_F(StickieWindowControllerTest, UndecodableTextColourLeavesTheColour) {
+TEST_F(StickieWindowControllerTest, UndecodableTextColourLeavesTheColour)
+{
     controller->window();
     const QColor red(200, 10, 10);
     controller->setFontColour(KeyedArchive::archiveColour(red));
@@ -260,7 +277,8 @@ TEST_F(StickieWindowControllerTest, UndecodableTextColourLeavesTheColour) {
     }
 }
 
-TEST_F(StickieWindowControllerTest, FoldStatePassesThroughWithoutResizing) {
+TEST_F(StickieWindowControllerTest, FoldStatePassesThroughWithoutResizing)
+{
     StickieWindow *window = shownWindow();
     controller->setText(QStringLiteral("Folded note"));
     const QRectF frame = window->frame();
@@ -286,7 +304,8 @@ TEST_F(StickieWindowControllerTest, FoldStatePassesThroughWithoutResizing) {
     EXPECT_FALSE(controller->isWindowEdited());
 }
 
-TEST_F(StickieWindowControllerTest, AFoldedNoteDraggedTallerThan50Unfolds) {
+TEST_F(StickieWindowControllerTest, AFoldedNoteDraggedTallerThan50Unfolds)
+{
     StickieWindow *window = shownWindow();
     window->setFrame(QRectF(200.0, 300.0, 260.0, 22.0), true);
     controller->setCollapsed(true);
@@ -305,7 +324,8 @@ TEST_F(StickieWindowControllerTest, AFoldedNoteDraggedTallerThan50Unfolds) {
     EXPECT_EQ(window->frame().height(), 51.0); // the user's frame stays
 }
 
-TEST_F(StickieWindowControllerTest, TransparencyFollowsTheFocus) {
+TEST_F(StickieWindowControllerTest, TransparencyFollowsTheFocus)
+{
     StickieWindow *window = shownWindow();
     controller->windowDidResignKey();
     EXPECT_NEAR(window->windowOpacity(), 0.97, opacityStep);
@@ -318,7 +338,8 @@ TEST_F(StickieWindowControllerTest, TransparencyFollowsTheFocus) {
     EXPECT_NEAR(window->windowOpacity(), 0.5, opacityStep);
 }
 
-TEST_F(StickieWindowControllerTest, ActivationBetweenTwoNotesSetsTheirTransparency) {
+TEST_F(StickieWindowControllerTest, ActivationBetweenTwoNotesSetsTheirTransparency)
+{
     StickieWindowController other(QStringLiteral("Stickie"));
     StickieWindow *first = shownWindow();
     other.showWindow();
@@ -338,7 +359,8 @@ TEST_F(StickieWindowControllerTest, ActivationBetweenTwoNotesSetsTheirTransparen
     EXPECT_EQ(first->windowOpacity(), 1.0);
 }
 
-TEST_F(StickieWindowControllerTest, DroppingTheControllerHidesAndDeletesItsWindow) {
+TEST_F(StickieWindowControllerTest, DroppingTheControllerHidesAndDeletesItsWindow)
+{
     QPointer<StickieWindow> window = shownWindow();
     controller.reset();
     EXPECT_FALSE(window.isNull() ? false : window->isVisible());

@@ -23,13 +23,16 @@
 
 namespace {
 
-double topEdge(const QRectF &frame) {
+double topEdge(const QRectF &frame)
+{
     return frame.y() + frame.height();
 }
 
-class StickieWindowTest : public ::testing::Test {
+class StickieWindowTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         window = controller.window();
         window->setFrame(QRectF(200.0, 300.0, 260.0, 300.0), true);
         controller.setText(QStringLiteral("Plumber\nTuesday"));
@@ -48,11 +51,13 @@ protected:
     StickieWindow *window = nullptr;
 };
 
-QColor pixelAt(QWidget *widget, QPoint point) {
+QColor pixelAt(QWidget *widget, QPoint point)
+{
     return widget->grab().toImage().pixelColor(point);
 }
 
-void expectSameColour(const QColor &actual, const QColor &expected) {
+void expectSameColour(const QColor &actual, const QColor &expected)
+{
     // Painting goes through 8-bit channels.
     EXPECT_NEAR(actual.red(), expected.red(), 1);
     EXPECT_NEAR(actual.green(), expected.green(), 1);
@@ -61,7 +66,8 @@ void expectSameColour(const QColor &actual, const QColor &expected) {
 
 } // namespace
 
-TEST_F(StickieWindowTest, ZoomFoldsToTheStripKeepingTheTopEdgeAndUnfoldsBack) {
+TEST_F(StickieWindowTest, ZoomFoldsToTheStripKeepingTheTopEdgeAndUnfoldsBack)
+{
     const QRectF open = window->frame();
     ASSERT_EQ(window->body()->height(), 278);
 
@@ -88,7 +94,8 @@ TEST_F(StickieWindowTest, ZoomFoldsToTheStripKeepingTheTopEdgeAndUnfoldsBack) {
     EXPECT_TRUE(window->isDocumentEdited());
 }
 
-TEST_F(StickieWindowTest, ANoteLoadedFoldedWithoutAHeightUnfoldsToItsStrip) {
+TEST_F(StickieWindowTest, ANoteLoadedFoldedWithoutAHeightUnfoldsToItsStrip)
+{
     window->setFrame(QRectF(200.0, 578.0, 260.0, 22.0), true);
     window->setCollapsed(true);
     window->setExpandedHeight(0.0f);
@@ -99,7 +106,8 @@ TEST_F(StickieWindowTest, ANoteLoadedFoldedWithoutAHeightUnfoldsToItsStrip) {
     EXPECT_EQ(window->frame(), QRectF(200.0, 578.0, 260.0, 22.0));
 }
 
-TEST_F(StickieWindowTest, AnimatedFoldEndsFoldedAndReportsOnce) {
+TEST_F(StickieWindowTest, AnimatedFoldEndsFoldedAndReportsOnce)
+{
     StickieWindow::setFrameAnimationsEnabled(true);
     const QRectF open = window->frame();
     window->zoom();
@@ -131,7 +139,8 @@ struct ClickCase {
 
 } // namespace
 
-TEST_F(StickieWindowTest, ExactlyTwoClicksOnTheBackgroundFold) {
+TEST_F(StickieWindowTest, ExactlyTwoClicksOnTheBackgroundFold)
+{
     using E = QEvent;
     const int interval = QApplication::doubleClickInterval();
     const int far = QGuiApplication::styleHints()->mouseDoubleClickDistance() + 20;
@@ -194,7 +203,8 @@ TEST_F(StickieWindowTest, ExactlyTwoClicksOnTheBackgroundFold) {
     }
 }
 
-TEST_F(StickieWindowTest, DoubleClickOnTheBackgroundTogglesTheFoldEvenWhenNotActive) {
+TEST_F(StickieWindowTest, DoubleClickOnTheBackgroundTogglesTheFoldEvenWhenNotActive)
+{
     StickieWindowController other(QStringLiteral("Stickie"));
     other.showWindow();
     QApplication::setActiveWindow(other.window());
@@ -210,13 +220,15 @@ TEST_F(StickieWindowTest, DoubleClickOnTheBackgroundTogglesTheFoldEvenWhenNotAct
     EXPECT_EQ(window->frame(), open);
 }
 
-TEST_F(StickieWindowTest, DoubleClickOnTheTitleStripFolds) {
+TEST_F(StickieWindowTest, DoubleClickOnTheTitleStripFolds)
+{
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, stripPoint());
     EXPECT_TRUE(window->isCollapsed());
     EXPECT_EQ(window->frame().height(), 22.0);
 }
 
-TEST_F(StickieWindowTest, DraggingTheTitleStripMovesTheWindow) {
+TEST_F(StickieWindowTest, DraggingTheTitleStripMovesTheWindow)
+{
     const QPoint start = window->pos();
     QWindow *handle = window->windowHandle();
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, stripPoint());
@@ -228,7 +240,8 @@ TEST_F(StickieWindowTest, DraggingTheTitleStripMovesTheWindow) {
     EXPECT_FALSE(window->isCollapsed());
 }
 
-TEST_F(StickieWindowTest, CloseButtonClosesWithoutDeleting) {
+TEST_F(StickieWindowTest, CloseButtonClosesWithoutDeleting)
+{
     auto *button = window->findChild<QToolButton *>(QStringLiteral("closeButton"));
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -238,7 +251,8 @@ TEST_F(StickieWindowTest, CloseButtonClosesWithoutDeleting) {
     EXPECT_TRUE(controller.isWindowLoaded());
 }
 
-TEST_F(StickieWindowTest, BodyFollowsTheWindowHeight) {
+TEST_F(StickieWindowTest, BodyFollowsTheWindowHeight)
+{
     window->setFrame(QRectF(200.0, 300.0, 300.0, 150.0), true);
     EXPECT_EQ(window->contentView()->geometry(), QRect(0, 22, 300, 128));
     EXPECT_EQ(window->body()->geometry(), QRect(0, 0, 300, 128));
@@ -247,7 +261,8 @@ TEST_F(StickieWindowTest, BodyFollowsTheWindowHeight) {
     EXPECT_EQ(window->titleStrip()->geometry(), QRect(0, 0, 300, 22));
 }
 
-TEST_F(StickieWindowTest, FrameIsInRecordCoordinates) {
+TEST_F(StickieWindowTest, FrameIsInRecordCoordinates)
+{
     window->setFrame(QRectF(40.0, 60.0, 250.0, 180.0), true);
     EXPECT_EQ(window->frame(), QRectF(40.0, 60.0, 250.0, 180.0));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -257,7 +272,8 @@ TEST_F(StickieWindowTest, FrameIsInRecordCoordinates) {
     EXPECT_EQ(window->frame(), QRectF(70.0, 90.0, 250.0, 180.0));
 }
 
-TEST_F(StickieWindowTest, BackgroundPaintsTheColourOfItsName) {
+TEST_F(StickieWindowTest, BackgroundPaintsTheColourOfItsName)
+{
     const struct {
         QString name;
         QColor expected; // from the table's components
@@ -284,7 +300,8 @@ TEST_F(StickieWindowTest, BackgroundPaintsTheColourOfItsName) {
     }
 }
 
-TEST_F(StickieWindowTest, TextViewMenuEndsWithTheWindowsCommands) {
+TEST_F(StickieWindowTest, TextViewMenuEndsWithTheWindowsCommands)
+{
     auto *command = new QAction(QStringLiteral("New Note"), window);
     window->addAction(command);
     emit window->textView()->customContextMenuRequested(QPoint(10, 10));

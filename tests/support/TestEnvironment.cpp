@@ -55,8 +55,8 @@ std::optional<QVariantMap> TestEnvironment::readNoteRecord(const QString &fileNa
 
 QStringList TestEnvironment::noteFolderEntries() const
 {
-    return QDir(noteFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                        QDir::Name);
+    return QDir(noteFolder())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void TestEnvironment::setDefault(const QString &key, const QVariant &value) const

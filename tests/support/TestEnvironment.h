@@ -16,7 +16,7 @@ public:
     ~TestEnvironment();
 
     QString home() const { return m_home.path(); }
-    QString noteFolder() const;  // ~/Library/Application Support/Notelark2
+    QString noteFolder() const;   // ~/Library/Application Support/Notelark2
     QString configFolder() const; // $XDG_CONFIG_HOME/Notelark2
 
     // Writes bytes (or a record as an XML property list) into the note folder, creating it.

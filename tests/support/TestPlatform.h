@@ -24,7 +24,7 @@ class ScriptedSavePanel : public SavePanel
 {
 public:
     SavePanelResult runModal(const QString &allowedFileType) override;
-    std::deque<SavePanelResult> answers; // a cancelled panel when the script runs out
+    std::deque<SavePanelResult> answers;   // a cancelled panel when the script runs out
     std::vector<QString> allowedFileTypes; // one entry per panel shown
 };
 
@@ -40,8 +40,8 @@ class ScriptedFontPanel : public FontPanel
 public:
     std::optional<QFont> chooseFont(const QFont &initial) override;
     std::optional<QColor> chooseColour(const QColor &initial) override;
-    std::deque<std::optional<QFont>> fonts;     // cancelled when the script runs out
-    std::deque<std::optional<QColor>> colours;  // cancelled when the script runs out
+    std::deque<std::optional<QFont>> fonts;    // cancelled when the script runs out
+    std::deque<std::optional<QColor>> colours; // cancelled when the script runs out
     int fontPanelsShown = 0;
     int colourPanelsShown = 0;
 };

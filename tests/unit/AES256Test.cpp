@@ -8,20 +8,24 @@
 
 namespace {
 
-const QString &passphrase() {
+const QString &passphrase()
+{
     return AppDelegate::passphrase;
 }
 
-QString base64Of(const QByteArray &bytes) {
+QString base64Of(const QByteArray &bytes)
+{
     return QString::fromLatin1(bytes.toBase64());
 }
 
-QString cipherOfBytes(const QByteArray &plain, const QString &key = passphrase()) {
+QString cipherOfBytes(const QByteArray &plain, const QString &key = passphrase())
+{
     return base64Of(AES256::encryptWithKey(plain, key).value());
 }
 
 // The same encryption by the openssl command line; nullopt when it does not run.
-std::optional<QString> opensslEncrypt(const QByteArray &plain, const QString &key) {
+std::optional<QString> opensslEncrypt(const QByteArray &plain, const QString &key)
+{
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("enc"), QStringLiteral("-aes-256-cbc"), QStringLiteral("-K"),
@@ -37,14 +41,16 @@ std::optional<QString> opensslEncrypt(const QByteArray &plain, const QString &ke
     return QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
 }
 
-TEST(AES256KeyTest, PassphraseIsTheBuiltInSixtyNineCharacters) {
+TEST(AES256KeyTest, PassphraseIsTheBuiltInSixtyNineCharacters)
+{
     EXPECT_EQ(passphrase().size(), 69);
     EXPECT_EQ(passphrase().toUtf8().size(), 69);
     EXPECT_TRUE(passphrase().startsWith(QStringLiteral("GYIqaeyq *tbxwyoLdye")));
     EXPECT_TRUE(passphrase().endsWith(QStringLiteral("[gruk bodyText] usingPhrases:")));
 }
 
-TEST(AES256KeyTest, KeyIsTheFirst32Utf8BytesZeroPadded) {
+TEST(AES256KeyTest, KeyIsTheFirst32Utf8BytesZeroPadded)
+{
     const QByteArray zeros(32, '\0');
     struct Case {
         const char *label;
@@ -71,7 +77,8 @@ TEST(AES256KeyTest, KeyIsTheFirst32Utf8BytesZeroPadded) {
 }
 
 // Produced by `openssl enc -aes-256-cbc` with the passphrase's first 32 bytes and a zero IV.
-TEST(AES256VectorTest, EncryptsAndDecryptsKnownVectors) {
+TEST(AES256VectorTest, EncryptsAndDecryptsKnownVectors)
+{
     struct Vector {
         QString text;
         QString stored;
@@ -92,7 +99,8 @@ TEST(AES256VectorTest, EncryptsAndDecryptsKnownVectors) {
     }
 }
 
-TEST(AES256VectorTest, EmptyTextIsOneBlockAndComesBackPresentAndEmpty) {
+TEST(AES256VectorTest, EmptyTextIsOneBlockAndComesBackPresentAndEmpty)
+{
     const QString stored = AES256::encryptString(QString(), passphrase());
     EXPECT_EQ(stored.size(), 24);
     EXPECT_EQ(AES256::encryptWithKey(QByteArray(), passphrase())->size(), 16);
@@ -102,7 +110,8 @@ TEST(AES256VectorTest, EmptyTextIsOneBlockAndComesBackPresentAndEmpty) {
     EXPECT_FALSE(text->isNull());
 }
 
-TEST(AES256VectorTest, MatchesTheOpensslCommandLine) {
+TEST(AES256VectorTest, MatchesTheOpensslCommandLine)
+{
     if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
         GTEST_SKIP() << "no openssl command line";
     struct Case {
@@ -125,7 +134,8 @@ TEST(AES256VectorTest, MatchesTheOpensslCommandLine) {
     }
 }
 
-TEST(AES256RoundTripTest, TextsComeBackUnchanged) {
+TEST(AES256RoundTripTest, TextsComeBackUnchanged)
+{
     const QString texts[] = {
         QStringLiteral("a"),
         QStringLiteral("Grüße, ça va? Ελληνικά, 中文, emoji 🙂👍🏽"),
@@ -143,7 +153,8 @@ TEST(AES256RoundTripTest, TextsComeBackUnchanged) {
     }
 }
 
-TEST(AES256RoundTripTest, CipherGrowsByAWholeBlockOfPaddingAtEachBoundary) {
+TEST(AES256RoundTripTest, CipherGrowsByAWholeBlockOfPaddingAtEachBoundary)
+{
     struct Case {
         int plainBytes;
         int cipherBytes;
@@ -160,7 +171,8 @@ TEST(AES256RoundTripTest, CipherGrowsByAWholeBlockOfPaddingAtEachBoundary) {
     }
 }
 
-TEST(AES256RoundTripTest, SixteenUtf8BytesOfNonAsciiTextTakeTwoBlocks) {
+TEST(AES256RoundTripTest, SixteenUtf8BytesOfNonAsciiTextTakeTwoBlocks)
+{
     const QString text = QStringLiteral("äöüßäöüß"); // 8 characters, 16 bytes
     ASSERT_EQ(text.toUtf8().size(), 16);
     const QString stored = AES256::encryptString(text, passphrase());
@@ -168,7 +180,8 @@ TEST(AES256RoundTripTest, SixteenUtf8BytesOfNonAsciiTextTakeTwoBlocks) {
     EXPECT_EQ(AES256::decryptString(stored, passphrase()), text);
 }
 
-TEST(AES256RoundTripTest, ShortKeysWorkAndKeysAreNotInterchangeable) {
+TEST(AES256RoundTripTest, ShortKeysWorkAndKeysAreNotInterchangeable)
+{
     const QString text = QStringLiteral("under a short key");
     const QString stored = AES256::encryptString(text, QStringLiteral("abc"));
     EXPECT_EQ(AES256::decryptString(stored, QStringLiteral("abc")), text);
@@ -178,7 +191,8 @@ TEST(AES256RoundTripTest, ShortKeysWorkAndKeysAreNotInterchangeable) {
     EXPECT_NE(stored, AES256::encryptString(text, passphrase()));
 }
 
-TEST(AES256DecryptFailureTest, GivesNoTextForAnythingButAGoodStoredText) {
+TEST(AES256DecryptFailureTest, GivesNoTextForAnythingButAGoodStoredText)
+{
     const QString good = QStringLiteral("su/zU6Ku5l//qD9EWneuJZSkyrQRZUQMH1hF7Hp0ZYs=");
     struct Case {
         const char *label;
@@ -217,7 +231,8 @@ TEST(AES256DecryptFailureTest, GivesNoTextForAnythingButAGoodStoredText) {
     }
 }
 
-TEST(AES256DecryptFailureTest, StrictBase64StillAcceptsEveryCanonicalForm) {
+TEST(AES256DecryptFailureTest, StrictBase64StillAcceptsEveryCanonicalForm)
+{
     struct Case {
         QString encoded;
         QByteArray bytes;

@@ -37,7 +37,8 @@ constexpr double componentTolerance = 1e-4;
 
 } // namespace
 
-TEST(ColourPaletteTest, NamesPaintTheirTableColourAndEverythingElseYellow) {
+TEST(ColourPaletteTest, NamesPaintTheirTableColourAndEverythingElseYellow)
+{
     for (const ColourCase &entry : colourTable) {
         SCOPED_TRACE(entry.name.isNull() ? QStringLiteral("<null>").toStdString()
                                          : ('"' + entry.name + '"').toStdString());
@@ -49,14 +50,16 @@ TEST(ColourPaletteTest, NamesPaintTheirTableColourAndEverythingElseYellow) {
     }
 }
 
-TEST(ColourPaletteTest, GettersAreTheTableRows) {
+TEST(ColourPaletteTest, GettersAreTheTableRows)
+{
     EXPECT_EQ(ColourPalette::getWhiteColour(), QColor(Qt::white));
     EXPECT_EQ(ColourPalette::getGrayColour(), ColourPalette::colourForName("Gray"));
     EXPECT_EQ(ColourPalette::getPurpleColour(), ColourPalette::colourForName("Purple"));
     EXPECT_NE(ColourPalette::getYellowColour(), ColourPalette::getOrangeColour());
 }
 
-TEST(ColourPaletteTest, TitleStripIsADarkerShadeOfTheSameColour) {
+TEST(ColourPaletteTest, TitleStripIsADarkerShadeOfTheSameColour)
+{
     for (const QString name : {"Yellow", "Gray", "White", "Red", "Teal"}) {
         SCOPED_TRACE(name.toStdString());
         const QColor note = ColourPalette::colourForName(name);
@@ -67,7 +70,8 @@ TEST(ColourPaletteTest, TitleStripIsADarkerShadeOfTheSameColour) {
     }
 }
 
-TEST(ColourPaletteTest, MenuTagsMapToNamesAndAnyOtherTagIsWhite) {
+TEST(ColourPaletteTest, MenuTagsMapToNamesAndAnyOtherTagIsWhite)
+{
     const struct {
         int tag;
         const char *name;
@@ -82,7 +86,8 @@ TEST(ColourPaletteTest, MenuTagsMapToNamesAndAnyOtherTagIsWhite) {
     }
 }
 
-TEST(ColourPaletteTest, MenuNamesAreInTagOrderAndAllPaintTheirOwnColour) {
+TEST(ColourPaletteTest, MenuNamesAreInTagOrderAndAllPaintTheirOwnColour)
+{
     const QStringList names = ColourPalette::menuNames();
     ASSERT_EQ(names.size(), 10);
     for (int tag = 0; tag < names.size(); ++tag)

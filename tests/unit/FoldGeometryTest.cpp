@@ -4,13 +4,15 @@
 
 namespace {
 
-double topEdge(const QRectF &frame) {
+double topEdge(const QRectF &frame)
+{
     return frame.y() + frame.height();
 }
 
 } // namespace
 
-TEST(FoldGeometryTest, FoldKeepsTheTopEdgeAndUnfoldRestoresTheFrame) {
+TEST(FoldGeometryTest, FoldKeepsTheTopEdgeAndUnfoldRestoresTheFrame)
+{
     // 300 high, a 22-point strip above a 278-point body; y is the bottom edge.
     const QRectF open(100.0, 400.0, 260.0, 300.0);
     const FoldGeometry::Fold fold = FoldGeometry::foldedFrame(open, 278.0);
@@ -23,12 +25,14 @@ TEST(FoldGeometryTest, FoldKeepsTheTopEdgeAndUnfoldRestoresTheFrame) {
     EXPECT_EQ(reopened, open);
 }
 
-TEST(FoldGeometryTest, UnfoldingWithoutAStoredHeightLeavesTheStrip) {
+TEST(FoldGeometryTest, UnfoldingWithoutAStoredHeightLeavesTheStrip)
+{
     const QRectF folded(40.0, 500.0, 200.0, 22.0);
     EXPECT_EQ(FoldGeometry::unfoldedFrame(folded, 0.0, 0.0f), folded);
 }
 
-TEST(FoldGeometryTest, WithoutABodyTheWholeWindowIsTheStrip) {
+TEST(FoldGeometryTest, WithoutABodyTheWholeWindowIsTheStrip)
+{
     const QRectF frame(10.0, 20.0, 200.0, 150.0);
     EXPECT_EQ(FoldGeometry::titleStripHeight(frame, 0.0), 150.0f);
     const FoldGeometry::Fold fold = FoldGeometry::foldedFrame(frame, 0.0);
@@ -36,7 +40,8 @@ TEST(FoldGeometryTest, WithoutABodyTheWholeWindowIsTheStrip) {
     EXPECT_EQ(fold.frame, frame);
 }
 
-TEST(FoldGeometryTest, EveryCoordinatePassesThroughA32BitFloat) {
+TEST(FoldGeometryTest, EveryCoordinatePassesThroughA32BitFloat)
+{
     const QRectF frame(0.1, 1000.123456789, 250.3, 300.7);
     const double body = 278.3;
 

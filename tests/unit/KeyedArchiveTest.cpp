@@ -8,13 +8,15 @@
 
 namespace {
 
-QByteArray hex(const char *text) {
+QByteArray hex(const char *text)
+{
     return QByteArray::fromHex(text);
 }
 
 } // namespace
 
-TEST(KeyedArchiveTest, BytesFollowTheDocumentedLayout) {
+TEST(KeyedArchiveTest, BytesFollowTheDocumentedLayout)
+{
     // "NLKA", version 1, tag, then big-endian doubles: 1.5 = 3FF8..., -2 = C000...
     EXPECT_EQ(KeyedArchive::archivePoint(QPointF(1.5, -2.0)),
               "NLKA\x01P" + hex("3FF8000000000000C000000000000000"));
@@ -31,7 +33,8 @@ TEST(KeyedArchiveTest, BytesFollowTheDocumentedLayout) {
               QByteArray("NLKA\x01T\x00id", 9));
 }
 
-TEST(KeyedArchiveTest, PointsAndSizesRoundTrip) {
+TEST(KeyedArchiveTest, PointsAndSizesRoundTrip)
+{
     const double values[] = {0.0,    -0.0,  1.0,
                              -1.5,   0.1,   123456.789,
                              1e-300, 1e300, std::numeric_limits<double>::denorm_min()};
@@ -50,7 +53,8 @@ TEST(KeyedArchiveTest, PointsAndSizesRoundTrip) {
     }
 }
 
-TEST(KeyedArchiveTest, ColoursAndTokensRoundTrip) {
+TEST(KeyedArchiveTest, ColoursAndTokensRoundTrip)
+{
     const QColor colours[] = {Qt::black,
                               Qt::white,
                               QColor(255, 128, 0),
@@ -68,7 +72,8 @@ TEST(KeyedArchiveTest, ColoursAndTokensRoundTrip) {
         EXPECT_EQ(KeyedArchive::unarchiveToken(KeyedArchive::archiveToken(token)), token);
 }
 
-TEST(KeyedArchiveTest, ValuesThatCannotComeBackAreNotArchived) {
+TEST(KeyedArchiveTest, ValuesThatCannotComeBackAreNotArchived)
+{
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_TRUE(KeyedArchive::archivePoint(QPointF(nan, 0)).isEmpty());
@@ -77,7 +82,8 @@ TEST(KeyedArchiveTest, ValuesThatCannotComeBackAreNotArchived) {
     EXPECT_TRUE(KeyedArchive::archiveColour(QColor()).isEmpty());
 }
 
-TEST(KeyedArchiveTest, RejectsBytesThatAreNotAnArchiveOfTheAskedKind) {
+TEST(KeyedArchiveTest, RejectsBytesThatAreNotAnArchiveOfTheAskedKind)
+{
     const QByteArray point = KeyedArchive::archivePoint({1, 2});
     const QByteArray colour = KeyedArchive::archiveColour(Qt::red);
     auto replaced = [](QByteArray bytes, qsizetype at, const QByteArray &with) {
@@ -128,7 +134,8 @@ TEST(KeyedArchiveTest, RejectsBytesThatAreNotAnArchiveOfTheAskedKind) {
     EXPECT_FALSE(KeyedArchive::unarchiveToken(QByteArray("NLKA\x01")).has_value());
 }
 
-TEST(KeyedArchiveTest, ArbitraryBytesNeverCrash) {
+TEST(KeyedArchiveTest, ArbitraryBytesNeverCrash)
+{
     std::mt19937 random(20261205);
     std::uniform_int_distribution<int> byte(0, 255);
     const QByteArray valid[] = {KeyedArchive::archivePoint({3, 4}),

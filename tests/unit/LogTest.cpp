@@ -16,7 +16,8 @@
 
 namespace {
 
-QRegularExpression linePattern(const QString &message) {
+QRegularExpression linePattern(const QString &message)
+{
     return QRegularExpression(
         QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) Notelark\\[%1\\] %2$")
             .arg(QString::number(QCoreApplication::applicationPid()),
@@ -24,7 +25,8 @@ QRegularExpression linePattern(const QString &message) {
 }
 
 // What the calls made by `write` put on standard error.
-template <typename Write> QByteArray standardErrorOf(Write write) {
+template <typename Write> QByteArray standardErrorOf(Write write)
+{
     QTemporaryFile capture;
     if (!capture.open())
         return {};
@@ -39,7 +41,8 @@ template <typename Write> QByteArray standardErrorOf(Write write) {
 
 } // namespace
 
-TEST(LogTest, FormatIsTimeStampProcessAndMessage) {
+TEST(LogTest, FormatIsTimeStampProcessAndMessage)
+{
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
     const QString message = QStringLiteral("100% of %1 notes saved: é");
     const QString line = Log::format(message);
@@ -54,7 +57,8 @@ TEST(LogTest, FormatIsTimeStampProcessAndMessage) {
     EXPECT_LE(stamp, after);
 }
 
-TEST(LogTest, LineWritesOneLineToStandardErrorAndTellsTheObserver) {
+TEST(LogTest, LineWritesOneLineToStandardErrorAndTellsTheObserver)
+{
     LogCapture capture;
     const QByteArray written = standardErrorOf([] { Log::line(QStringLiteral("first")); });
 
@@ -65,13 +69,17 @@ TEST(LogTest, LineWritesOneLineToStandardErrorAndTellsTheObserver) {
     EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("first")});
 }
 
-TEST(LogTest, WithoutObserverLinesStillReachStandardError) {
-    { LogCapture capture; }
+TEST(LogTest, WithoutObserverLinesStillReachStandardError)
+{
+    {
+        LogCapture capture;
+    }
     const QByteArray written = standardErrorOf([] { Log::line(QStringLiteral("alone")); });
     EXPECT_TRUE(written.endsWith(" alone\n"));
 }
 
-TEST(LogTest, VerbosityIsReadAtEachCall) {
+TEST(LogTest, VerbosityIsReadAtEachCall)
+{
     TestEnvironment environment;
     LogCapture capture;
     struct Case {
@@ -93,7 +101,8 @@ TEST(LogTest, VerbosityIsReadAtEachCall) {
     }
 }
 
-TEST(LogTest, RegisteredVerbosityCounts) {
+TEST(LogTest, RegisteredVerbosityCounts)
+{
     TestEnvironment environment;
     LogCapture capture;
     UserDefaults::standardUserDefaults().registerDefaults({{QStringLiteral("verbosity"), 1}});

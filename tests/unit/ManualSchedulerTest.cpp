@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-class ManualSchedulerTest : public ::testing::Test {
+class ManualSchedulerTest : public ::testing::Test
+{
 protected:
     // Schedules a call that records its label and the clock when it runs.
-    void schedule(double delay, const std::string &label, QObject *context = nullptr) {
+    void schedule(double delay, const std::string &label, QObject *context = nullptr)
+    {
         m_scheduler.performAfterDelay(delay, context ? context : &m_context,
                                       [this, label] { m_ran.push_back(label + "@" + timeNow()); });
     }
@@ -24,7 +26,8 @@ protected:
     std::vector<std::string> m_ran;
 };
 
-TEST_F(ManualSchedulerTest, RunsDueCallsInOrderOfDueTimeThenOfScheduling) {
+TEST_F(ManualSchedulerTest, RunsDueCallsInOrderOfDueTimeThenOfScheduling)
+{
     schedule(2.0, "c");
     schedule(0.5, "a");
     schedule(2.0, "d");
@@ -41,7 +44,8 @@ TEST_F(ManualSchedulerTest, RunsDueCallsInOrderOfDueTimeThenOfScheduling) {
     EXPECT_DOUBLE_EQ(m_scheduler.nextDueIn(), 1.0);
 }
 
-TEST_F(ManualSchedulerTest, NothingRunsBeforeItsDueTime) {
+TEST_F(ManualSchedulerTest, NothingRunsBeforeItsDueTime)
+{
     schedule(2.0, "save");
     m_scheduler.advanceBy(1.999);
     EXPECT_TRUE(m_ran.empty());
@@ -51,7 +55,8 @@ TEST_F(ManualSchedulerTest, NothingRunsBeforeItsDueTime) {
     EXPECT_LT(m_scheduler.nextDueIn(), 0.0);
 }
 
-TEST_F(ManualSchedulerTest, CallsScheduledByARunningCallCountFromItsDueTime) {
+TEST_F(ManualSchedulerTest, CallsScheduledByARunningCallCountFromItsDueTime)
+{
     // A save runner that re-arms itself every 2 seconds.
     std::function<void()> pass = [&] {
         m_ran.push_back("pass@" + timeNow());
@@ -66,7 +71,8 @@ TEST_F(ManualSchedulerTest, CallsScheduledByARunningCallCountFromItsDueTime) {
     EXPECT_DOUBLE_EQ(m_scheduler.nextDueIn(), 1.0);
 }
 
-TEST_F(ManualSchedulerTest, AZeroDelayCallFromARunningCallRunsInTheSameAdvance) {
+TEST_F(ManualSchedulerTest, AZeroDelayCallFromARunningCallRunsInTheSameAdvance)
+{
     m_scheduler.performAfterDelay(1.0, &m_context, [&] {
         m_ran.push_back("first");
         schedule(0.0, "second");
@@ -75,7 +81,8 @@ TEST_F(ManualSchedulerTest, AZeroDelayCallFromARunningCallRunsInTheSameAdvance) 
     EXPECT_EQ(m_ran, (std::vector<std::string>{"first", "second@1.0"}));
 }
 
-TEST_F(ManualSchedulerTest, CallsWhoseContextDiedAreDropped) {
+TEST_F(ManualSchedulerTest, CallsWhoseContextDiedAreDropped)
+{
     auto window = std::make_unique<QObject>();
     schedule(1.0, "gone", window.get());
     schedule(1.0, "kept");

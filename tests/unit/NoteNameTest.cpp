@@ -15,11 +15,13 @@
 
 namespace {
 
-QDateTime localTime(int year, int month, int day, int hour, int minute, int second) {
+QDateTime localTime(int year, int month, int day, int hour, int minute, int second)
+{
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
 }
 
-TEST(NoteNameTest, IsFourteenDigitsOfLocalTimeThenTheUnpaddedSerial) {
+TEST(NoteNameTest, IsFourteenDigitsOfLocalTimeThenTheUnpaddedSerial)
+{
     struct Case {
         QDateTime time;
         qint32 serial;
@@ -39,7 +41,8 @@ TEST(NoteNameTest, IsFourteenDigitsOfLocalTimeThenTheUnpaddedSerial) {
     }
 }
 
-TEST(NoteNameTest, DigitsStayAsciiWhateverTheLocale) {
+TEST(NoteNameTest, DigitsStayAsciiWhateverTheLocale)
+{
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
     const QString name = NoteName::make(localTime(2026, 12, 5, 15, 14, 20), 10);
@@ -47,7 +50,8 @@ TEST(NoteNameTest, DigitsStayAsciiWhateverTheLocale) {
     EXPECT_EQ(name, QStringLiteral("2026120515142010"));
 }
 
-TEST(NoteNameTest, IsSafeOnlyForPlainFileNames) {
+TEST(NoteNameTest, IsSafeOnlyForPlainFileNames)
+{
     struct Case {
         const char *label;
         QString name;
@@ -76,9 +80,11 @@ TEST(NoteNameTest, IsSafeOnlyForPlainFileNames) {
 }
 
 // The note folder under a private HOME.
-class NoteFolderTest : public ::testing::Test {
+class NoteFolderTest : public ::testing::Test
+{
 protected:
-    static QString errorLine(const QString &reason) {
+    static QString errorLine(const QString &reason)
+    {
         return QStringLiteral("error creating application support directory: ") + reason;
     }
 
@@ -86,7 +92,8 @@ protected:
     LogCapture log;
 };
 
-TEST_F(NoteFolderTest, IsCreatedWithItsIntermediateFolders) {
+TEST_F(NoteFolderTest, IsCreatedWithItsIntermediateFolders)
+{
     ASSERT_FALSE(QFileInfo::exists(env.home() + QStringLiteral("/Library")));
     const QString folder = NoteFolder::path();
     EXPECT_EQ(folder, env.noteFolder());
@@ -94,7 +101,8 @@ TEST_F(NoteFolderTest, IsCreatedWithItsIntermediateFolders) {
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
-TEST_F(NoteFolderTest, AnExistingFolderIsKeptAsItIs) {
+TEST_F(NoteFolderTest, AnExistingFolderIsKeptAsItIs)
+{
     env.writeNoteFile(QStringLiteral("2026120515142010"), "note");
     EXPECT_EQ(NoteFolder::path(), env.noteFolder());
     EXPECT_EQ(NoteFolder::path(), env.noteFolder());
@@ -102,7 +110,8 @@ TEST_F(NoteFolderTest, AnExistingFolderIsKeptAsItIs) {
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
-TEST_F(NoteFolderTest, ALinkToAFolderIsAccepted) {
+TEST_F(NoteFolderTest, ALinkToAFolderIsAccepted)
+{
     const QString elsewhere = env.home() + QStringLiteral("/elsewhere");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(QDir().mkpath(env.home() + QStringLiteral("/Library/Application Support")));
@@ -110,7 +119,8 @@ TEST_F(NoteFolderTest, ALinkToAFolderIsAccepted) {
     EXPECT_EQ(NoteFolder::path(), env.noteFolder());
 }
 
-TEST_F(NoteFolderTest, AFileInItsPlaceGivesNoFolderAndALogLine) {
+TEST_F(NoteFolderTest, AFileInItsPlaceGivesNoFolderAndALogLine)
+{
     ASSERT_TRUE(QDir().mkpath(env.home() + QStringLiteral("/Library/Application Support")));
     QFile file(env.noteFolder());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -122,7 +132,8 @@ TEST_F(NoteFolderTest, AFileInItsPlaceGivesNoFolderAndALogLine) {
     EXPECT_TRUE(QFileInfo(env.noteFolder()).isFile());
 }
 
-TEST_F(NoteFolderTest, AFolderThatCannotBeCreatedGivesNoFolderAndALogLine) {
+TEST_F(NoteFolderTest, AFolderThatCannotBeCreatedGivesNoFolderAndALogLine)
+{
     // A file where an intermediate folder should be stops the creation, even for root.
     QFile library(env.home() + QStringLiteral("/Library"));
     ASSERT_TRUE(library.open(QIODevice::WriteOnly));

@@ -14,18 +14,21 @@
 
 namespace {
 
-QByteArray readAll(const QString &path) {
+QByteArray readAll(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes) {
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QByteArray wrapped(const QByteArray &body) {
+QByteArray wrapped(const QByteArray &body)
+{
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -35,7 +38,8 @@ QByteArray wrapped(const QByteArray &body) {
 
 } // namespace
 
-TEST(PropertyListTest, WritesTheStandardXmlTextOfADictionary) {
+TEST(PropertyListTest, WritesTheStandardXmlTextOfADictionary)
+{
     const QVariantMap dictionary{
         {QStringLiteral("colour"), QStringLiteral("Blue & <Green>")},
         {QStringLiteral("visible"), true},
@@ -75,7 +79,8 @@ TEST(PropertyListTest, WritesTheStandardXmlTextOfADictionary) {
     EXPECT_EQ(readAll(path), expected);
 }
 
-TEST(PropertyListTest, ValuesRoundTripWithTheirPropertyListTypes) {
+TEST(PropertyListTest, ValuesRoundTripWithTheirPropertyListTypes)
+{
     struct Case {
         const char *name;
         QVariant written;
@@ -121,12 +126,14 @@ TEST(PropertyListTest, ValuesRoundTripWithTheirPropertyListTypes) {
     }
 }
 
-TEST(PropertyListTest, KeysWithSpecialCharactersRoundTrip) {
+TEST(PropertyListTest, KeysWithSpecialCharactersRoundTrip)
+{
     const QVariantMap dictionary{{QStringLiteral("a<b>&\"ü\""), qint64(1)}};
     EXPECT_EQ(PropertyList::dictionaryFromXml(PropertyList::toXml(dictionary)), dictionary);
 }
 
-TEST(PropertyListTest, ValuesWithoutAPropertyListTypeAreLeftOut) {
+TEST(PropertyListTest, ValuesWithoutAPropertyListTypeAreLeftOut)
+{
     const QVariantMap dictionary{{QStringLiteral("kept"), qint64(1)},
                                  {QStringLiteral("invalid"), QVariant()},
                                  {QStringLiteral("point"), QPointF(1, 2)}};
@@ -134,7 +141,8 @@ TEST(PropertyListTest, ValuesWithoutAPropertyListTypeAreLeftOut) {
               (QVariantMap{{QStringLiteral("kept"), qint64(1)}}));
 }
 
-TEST(PropertyListTest, ReadsForeignButValidPropertyLists) {
+TEST(PropertyListTest, ReadsForeignButValidPropertyLists)
+{
     // A byte order mark and leading blank lines, a comment, a date and indentation we do not
     // write ourselves.
     const QByteArray xml = "\xEF\xBB\xBF\n  <?xml version=\"1.0\"?>\n<!-- written elsewhere -->\n"
@@ -149,7 +157,8 @@ TEST(PropertyListTest, ReadsForeignButValidPropertyLists) {
     EXPECT_FALSE(dictionary->value(QStringLiteral("when")).isValid());
 }
 
-TEST(PropertyListTest, ValueFromXmlAcceptsAnyRoot) {
+TEST(PropertyListTest, ValueFromXmlAcceptsAnyRoot)
+{
     const QVariantList list{qint64(1), QStringLiteral("two")};
     EXPECT_EQ(PropertyList::valueFromXml(PropertyList::toXml(QVariant(list))), QVariant(list));
     EXPECT_EQ(PropertyList::valueFromXml(PropertyList::toXml(QVariant(QStringLiteral("s")))),
@@ -157,7 +166,8 @@ TEST(PropertyListTest, ValueFromXmlAcceptsAnyRoot) {
     EXPECT_FALSE(PropertyList::valueFromXml("not a plist").has_value());
 }
 
-TEST(PropertyListTest, RejectsBytesThatAreNotADictionaryPropertyList) {
+TEST(PropertyListTest, RejectsBytesThatAreNotADictionaryPropertyList)
+{
     QByteArray binary(256, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = static_cast<char>(i * 37 + 11);
@@ -194,7 +204,8 @@ TEST(PropertyListTest, RejectsBytesThatAreNotADictionaryPropertyList) {
     }
 }
 
-TEST(PropertyListTest, EveryTruncationOfAFileIsSafe) {
+TEST(PropertyListTest, EveryTruncationOfAFileIsSafe)
+{
     const QByteArray complete = PropertyList::toXml(QVariantMap{
         {"text", QStringLiteral("a&b")}, {"n", -5}, {"d", QByteArray("xyz")}, {"r", 0.5}});
     for (qsizetype length = 0; length < complete.size(); ++length) {
@@ -206,13 +217,15 @@ TEST(PropertyListTest, EveryTruncationOfAFileIsSafe) {
     }
 }
 
-class PropertyListFileTest : public ::testing::Test {
+class PropertyListFileTest : public ::testing::Test
+{
 protected:
     QString path(const char *name) const { return m_folder.filePath(QLatin1String(name)); }
     QTemporaryDir m_folder;
 };
 
-TEST_F(PropertyListFileTest, ReadsTheDictionaryItWrote) {
+TEST_F(PropertyListFileTest, ReadsTheDictionaryItWrote)
+{
     const QVariantMap dictionary{{QStringLiteral("name"), QStringLiteral("2026120515142010")},
                                  {QStringLiteral("visible"), true}};
     ASSERT_TRUE(PropertyList::writeToFile(dictionary, path("note")));
@@ -225,7 +238,8 @@ TEST_F(PropertyListFileTest, ReadsTheDictionaryItWrote) {
               QStringList{QStringLiteral("note")});
 }
 
-TEST_F(PropertyListFileTest, FilesThatAreNotDictionariesReadAsNothing) {
+TEST_F(PropertyListFileTest, FilesThatAreNotDictionariesReadAsNothing)
+{
     writeBytes(path("empty"), QByteArray());
     writeBytes(path("garbage"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11));
     writeBytes(path("array"), PropertyList::toXml(QVariant(QVariantList{qint64(1)})));
@@ -243,7 +257,8 @@ TEST_F(PropertyListFileTest, FilesThatAreNotDictionariesReadAsNothing) {
     }
 }
 
-TEST_F(PropertyListFileTest, AFailedWriteReportsWhyAndCreatesNothing) {
+TEST_F(PropertyListFileTest, AFailedWriteReportsWhyAndCreatesNothing)
+{
     writeBytes(path("plain-file"), QByteArray("not a folder"));
     QString error;
     EXPECT_FALSE(PropertyList::writeToFile({{"a", true}}, path("plain-file/note"), &error));
@@ -251,7 +266,8 @@ TEST_F(PropertyListFileTest, AFailedWriteReportsWhyAndCreatesNothing) {
     EXPECT_EQ(readAll(path("plain-file")), QByteArray("not a folder"));
 }
 
-TEST_F(PropertyListFileTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+TEST_F(PropertyListFileTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
+{
     const QVariantMap old{{QStringLiteral("text"), QStringLiteral("old")}};
     ASSERT_TRUE(PropertyList::writeToFile(old, path("note")));
     const QByteArray oldBytes = readAll(path("note"));

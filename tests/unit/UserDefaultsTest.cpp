@@ -13,7 +13,8 @@
 
 namespace {
 
-void writeBytes(const QString &path, const QByteArray &bytes) {
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -22,14 +23,16 @@ void writeBytes(const QString &path, const QByteArray &bytes) {
 
 } // namespace
 
-class UserDefaultsTest : public ::testing::Test {
+class UserDefaultsTest : public ::testing::Test
+{
 protected:
     QString path() const { return m_environment.configFolder() + "/defaults.plist"; }
 
     TestEnvironment m_environment;
 };
 
-TEST_F(UserDefaultsTest, TheFileLivesInTheXdgConfigFolderOrElseUnderHome) {
+TEST_F(UserDefaultsTest, TheFileLivesInTheXdgConfigFolderOrElseUnderHome)
+{
     const QString home = m_environment.home();
     qputenv("XDG_CONFIG_HOME", QByteArray("/elsewhere/config"));
     EXPECT_EQ(UserDefaults::defaultFilePath(), "/elsewhere/config/Notelark2/defaults.plist");
@@ -39,7 +42,8 @@ TEST_F(UserDefaultsTest, TheFileLivesInTheXdgConfigFolderOrElseUnderHome) {
     EXPECT_EQ(UserDefaults::defaultFilePath(), home + "/.config/Notelark2/defaults.plist");
 }
 
-TEST_F(UserDefaultsTest, TheStandardDefaultsFollowTheEnvironmentAfterAReset) {
+TEST_F(UserDefaultsTest, TheStandardDefaultsFollowTheEnvironmentAfterAReset)
+{
     UserDefaults::standardUserDefaults().setInteger(1, "storeOption");
     EXPECT_EQ(UserDefaults::standardUserDefaults().filePath(), path());
 
@@ -53,7 +57,8 @@ TEST_F(UserDefaultsTest, TheStandardDefaultsFollowTheEnvironmentAfterAReset) {
     EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey("storeOption"), 1);
 }
 
-TEST_F(UserDefaultsTest, TheUsersValueHidesTheRegisteredOne) {
+TEST_F(UserDefaultsTest, TheUsersValueHidesTheRegisteredOne)
+{
     UserDefaults defaults(path());
     defaults.registerDefaults({{"prefsColour", "Gray"}, {"verbosity", 0}});
     defaults.registerDefaults({{"consoleColour", "Orange"}});
@@ -79,7 +84,8 @@ TEST_F(UserDefaultsTest, TheUsersValueHidesTheRegisteredOne) {
     EXPECT_FALSE(defaults.objectForKey("missing").isValid());
 }
 
-TEST_F(UserDefaultsTest, ValuesPersistAcrossInstancesButRegistrationsDoNot) {
+TEST_F(UserDefaultsTest, ValuesPersistAcrossInstancesButRegistrationsDoNot)
+{
     {
         UserDefaults defaults(path());
         defaults.registerDefaults({{"defaultColour", "Yellow"}});
@@ -107,7 +113,8 @@ TEST_F(UserDefaultsTest, ValuesPersistAcrossInstancesButRegistrationsDoNot) {
                                          "storeOption", "ubiquityIdentityToken"}));
 }
 
-TEST_F(UserDefaultsTest, TypedGettersConvertLikeThePlatform) {
+TEST_F(UserDefaultsTest, TypedGettersConvertLikeThePlatform)
+{
     struct Case {
         const char *name;
         QVariant value;
@@ -163,7 +170,8 @@ TEST_F(UserDefaultsTest, TypedGettersConvertLikeThePlatform) {
     EXPECT_TRUE(defaults.dataForKey("missing").isEmpty());
 }
 
-TEST_F(UserDefaultsTest, AnUnreadableFileGivesEmptyDefaultsAndOneLogLine) {
+TEST_F(UserDefaultsTest, AnUnreadableFileGivesEmptyDefaultsAndOneLogLine)
+{
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -188,7 +196,8 @@ TEST_F(UserDefaultsTest, AnUnreadableFileGivesEmptyDefaultsAndOneLogLine) {
     }
 }
 
-TEST_F(UserDefaultsTest, AMissingFileIsQuietlyEmptyAndTheFirstSetCreatesIt) {
+TEST_F(UserDefaultsTest, AMissingFileIsQuietlyEmptyAndTheFirstSetCreatesIt)
+{
     LogCapture capture;
     UserDefaults defaults(path());
     EXPECT_TRUE(capture.lines().isEmpty());
@@ -199,7 +208,8 @@ TEST_F(UserDefaultsTest, AMissingFileIsQuietlyEmptyAndTheFirstSetCreatesIt) {
     EXPECT_TRUE(capture.lines().isEmpty());
 }
 
-TEST_F(UserDefaultsTest, AFailedSaveIsLoggedAndTheValueStillHolds) {
+TEST_F(UserDefaultsTest, AFailedSaveIsLoggedAndTheValueStillHolds)
+{
     // A regular file where the folder should be stops even root.
     writeBytes(m_environment.home() + "/blocked", "file");
     const QString blockedPath = m_environment.home() + "/blocked/Notelark2/defaults.plist";

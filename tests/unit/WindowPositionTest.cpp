@@ -12,13 +12,15 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 const QSizeF screen(1000, 800);
 
-void expectSize(std::optional<QSizeF> actual, QSizeF expected) {
+void expectSize(std::optional<QSizeF> actual, QSizeF expected)
+{
     ASSERT_TRUE(actual.has_value());
     EXPECT_DOUBLE_EQ(actual->width(), expected.width());
     EXPECT_DOUBLE_EQ(actual->height(), expected.height());
 }
 
-void expectPlacement(const Placement &actual, Placement::Kind kind, const QRectF &frame) {
+void expectPlacement(const Placement &actual, Placement::Kind kind, const QRectF &frame)
+{
     ASSERT_EQ(actual.kind, kind);
     if (kind == Placement::KeepLayoutFrame)
         return;
@@ -30,7 +32,8 @@ void expectPlacement(const Placement &actual, Placement::Kind kind, const QRectF
     }
 }
 
-TEST(WindowPositionWritingTest, RecordsTheEdgesNearestTheScreenSides) {
+TEST(WindowPositionWritingTest, RecordsTheEdgesNearestTheScreenSides)
+{
     struct Case {
         const char *label;
         QRectF frame;
@@ -53,14 +56,16 @@ TEST(WindowPositionWritingTest, RecordsTheEdgesNearestTheScreenSides) {
     }
 }
 
-TEST(WindowPositionWritingTest, AScreenWithoutWidthOrHeightGivesNoRelativePosition) {
+TEST(WindowPositionWritingTest, AScreenWithoutWidthOrHeightGivesNoRelativePosition)
+{
     const QRectF frame(100, 100, 200, 100);
     EXPECT_FALSE(WindowPosition::relativePositionFor(frame, QSizeF(0, 800)));
     EXPECT_FALSE(WindowPosition::relativePositionFor(frame, QSizeF(1000, 0)));
     EXPECT_FALSE(WindowPosition::relativePositionFor(frame, QSizeF(0, 0)));
 }
 
-TEST(WindowPositionReadingTest, PlacesTheWindowFromWhatTheRecordHolds) {
+TEST(WindowPositionReadingTest, PlacesTheWindowFromWhatTheRecordHolds)
+{
     // Presence and value of each key, as the record yields them.
     struct Key {
         bool present;
@@ -218,20 +223,23 @@ const QRectF roundTripFrames[] = {
     {-50, -20, 100, 100}, {999.25, 799.75, 1, 1}, {0, 0, 1000, 800},
 };
 
-Placement placeFromSavedFrame(const QRectF &frame, QSizeF savedOn, QSizeF openedOn) {
+Placement placeFromSavedFrame(const QRectF &frame, QSizeF savedOn, QSizeF openedOn)
+{
     const std::optional<QSizeF> relative = WindowPosition::relativePositionFor(frame, savedOn);
     return WindowPosition::placementFromRecord(true, relative, true, frame.size(), true,
                                                frame.topLeft(), openedOn);
 }
 
-TEST(WindowPositionRoundTripTest, TheSameScreenGetsTheSameFrameBack) {
+TEST(WindowPositionRoundTripTest, TheSameScreenGetsTheSameFrameBack)
+{
     for (const QRectF &frame : roundTripFrames) {
         SCOPED_TRACE(testing::Message() << frame.x() << "," << frame.y());
         expectPlacement(placeFromSavedFrame(frame, screen, screen), Placement::SetFrame, frame);
     }
 }
 
-TEST(WindowPositionRoundTripTest, AnotherScreenKeepsTheAnchoredEdgesAtTheirFraction) {
+TEST(WindowPositionRoundTripTest, AnotherScreenKeepsTheAnchoredEdgesAtTheirFraction)
+{
     const QSizeF bigger(2000, 1600);
     for (const QRectF &frame : roundTripFrames) {
         SCOPED_TRACE(testing::Message() << frame.x() << "," << frame.y());

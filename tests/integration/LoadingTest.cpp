@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -293,13 +294,45 @@ TEST(LocalLoadingBadInput, NoteFolderPathThatIsAFileOpensOneNewNote)
     EXPECT_TRUE(note->isWindowEdited()); // tried again at the next pass
 }
 
+namespace {
+
+// Makes a folder read-only for this process: permission bits for a user, the immutable
+// attribute for root, whom permission bits do not stop. Undone when it goes.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path) : m_path(path)
+    {
+        if (geteuid() != 0)
+            m_applied = QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        else
+            m_applied = QProcess::execute("chattr", {"+i", path}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (!m_applied)
+            return;
+        if (geteuid() != 0)
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        else
+            QProcess::execute("chattr", {"-i", m_path});
+    }
+    bool applied() const { return m_applied; }
+
+private:
+    QString m_path;
+    bool m_applied = false;
+};
+
+} // namespace
+
 TEST(LocalLoadingBadInput, ReadOnlyNoteFolderStillOpensItsNotes)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root";
     AppHarness harness;
     harness.env.writeNoteRecord("ro", harness.record("ro", "read only"));
-    QFile::setPermissions(harness.env.noteFolder(), QFile::ReadOwner | QFile::ExeOwner);
+    ReadOnlyFolder readOnly(harness.env.noteFolder());
+    if (!readOnly.applied())
+        GTEST_SKIP() << "cannot make a folder read-only here";
     LogCapture log;
     harness.launch();
     StickieWindowController *note = harness.visibleControllers().front();
@@ -309,8 +342,7 @@ TEST(LocalLoadingBadInput, ReadOnlyNoteFolderStillOpensItsNotes)
     EXPECT_TRUE(
         log.contains(QStringLiteral("usuccessful saving to %1/ro").arg(harness.env.noteFolder())));
     EXPECT_TRUE(note->isWindowEdited());
-    QFile::setPermissions(harness.env.noteFolder(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(harness.env.noteFolderEntries(), QStringList({"ro"}));
 }
 
 TEST(FocusStickieWithName, BringsEveryNoteOfThatNameForward)

@@ -3,6 +3,7 @@
 
 #include "NoteProfile.h"
 #include "NotelarkProcess.h"
+#include "NotelarkTest.h"
 #include "WaitUntil.h"
 #include "XvfbSession.h"
 
@@ -25,8 +26,6 @@ using e2e::waitUntil;
 using Window = XvfbSession::Window;
 
 namespace {
-
-const QString newNoteTitle = QStringLiteral("^New Note$");
 
 std::string str(const QString &text)
 {
@@ -78,30 +77,9 @@ bool isVisibleIn(const QVariantMap &record)
 
 } // namespace
 
-class EndToEndTest : public ::testing::Test
+class EndToEndTest : public NotelarkTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!xvfb.unavailableReason().isEmpty())
-            GTEST_SKIP() << str(xvfb.unavailableReason());
-        ASSERT_TRUE(profile.isValid()) << "cannot make a private HOME";
-    }
-
-    std::unique_ptr<NotelarkProcess> launch()
-    {
-        auto process = std::make_unique<NotelarkProcess>(profile, xvfb.display());
-        EXPECT_TRUE(process->started()) << NOTELARK_BINARY " did not start";
-        return process;
-    }
-
-    // Starts the application and waits for the new note it opens on an empty folder.
-    std::optional<Window> launchWithNewNote(std::unique_ptr<NotelarkProcess> &process)
-    {
-        process = launch();
-        return xvfb.waitForWindow(newNoteTitle);
-    }
-
     // Ctrl+N in a note, and the window it opens.
     std::optional<Window> newNoteFrom(Window window)
     {
@@ -165,9 +143,6 @@ protected:
         return origin && size && *origin == bottomLeftOrigin(xGeometry) &&
                *size == QSizeF(xGeometry.size());
     }
-
-    XvfbSession xvfb;
-    NoteProfile profile;
 
 private:
     QHash<QString, QString> m_plainTexts;

@@ -4,6 +4,7 @@
 
 #include "NoteProfile.h"
 #include "NotelarkProcess.h"
+#include "NotelarkTest.h"
 #include "WaitUntil.h"
 #include "XvfbSession.h"
 
@@ -114,29 +115,9 @@ struct NotePixels {
 
 } // namespace
 
-class FoldAndColourTest : public ::testing::Test
+class FoldAndColourTest : public NotelarkTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!xvfb.unavailableReason().isEmpty())
-            GTEST_SKIP() << str(xvfb.unavailableReason());
-        ASSERT_TRUE(profile.isValid()) << "cannot make a private HOME";
-    }
-
-    std::unique_ptr<NotelarkProcess> launch()
-    {
-        auto process = std::make_unique<NotelarkProcess>(profile, xvfb.display());
-        EXPECT_TRUE(process->started()) << NOTELARK_BINARY " did not start";
-        return process;
-    }
-
-    std::optional<Window> launchWithNewNote(std::unique_ptr<NotelarkProcess> &process)
-    {
-        process = launch();
-        return xvfb.waitForWindow(QStringLiteral("^New Note$"));
-    }
-
     QRect geometryOf(Window window) const { return xvfb.windowGeometry(window).value_or(QRect()); }
 
     // One gesture of `count` left clicks at a screen point. A gesture never follows the last
@@ -190,9 +171,6 @@ protected:
             return note && holds(*note);
         });
     }
-
-    XvfbSession xvfb;
-    NoteProfile profile;
 
 private:
     QElapsedTimer m_sinceLastGesture;

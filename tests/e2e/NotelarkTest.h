@@ -1,0 +1,42 @@
+#pragma once
+
+#include "NoteProfile.h"
+#include "NotelarkProcess.h"
+#include "XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+// The fixture of every end-to-end test: a private X server and a private HOME, skipped with
+// the reason when the X tools are missing.
+class NotelarkTest : public ::testing::Test
+{
+protected:
+    static inline const QString newNoteTitle = QStringLiteral("^New Note$");
+
+    void SetUp() override
+    {
+        if (!xvfb.unavailableReason().isEmpty())
+            GTEST_SKIP() << xvfb.unavailableReason().toStdString();
+        ASSERT_TRUE(profile.isValid()) << "cannot make a private HOME";
+    }
+
+    std::unique_ptr<NotelarkProcess> launch()
+    {
+        auto process = std::make_unique<NotelarkProcess>(profile, xvfb.display());
+        EXPECT_TRUE(process->started()) << NOTELARK_BINARY " did not start";
+        return process;
+    }
+
+    // Starts the application and waits for the new note it opens on an empty folder.
+    std::optional<XvfbSession::Window> launchWithNewNote(std::unique_ptr<NotelarkProcess> &process)
+    {
+        process = launch();
+        return xvfb.waitForWindow(newNoteTitle);
+    }
+
+    XvfbSession xvfb;
+    NoteProfile profile;
+};

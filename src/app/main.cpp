@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
 #include "platform/ApplicationPlatform.h"
+#include "platform/DisplayLossWatch.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -96,6 +97,7 @@ int main(int argc, char **argv)
     // The end of the desktop session: every edit is written before the session goes.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      &AppDelegate::applicationWillTerminate);
+    DisplayLossWatch::install([&delegate] { delegate.applicationWillTerminate(); });
     QObject::connect(&instance, &SingleInstance::anotherLaunchRequested, &delegate,
                      &AppDelegate::handleAnotherLaunch);
 

@@ -97,6 +97,35 @@ protected:
         return opened;
     }
 
+    static inline const QString lastWords = QStringLiteral("Draft, then the last words");
+
+    // Types "Draft", waits until a save pass has written it, then types the rest of
+    // lastWords: the next pass is then about 2 seconds away. The note's name, or nullopt.
+    std::optional<QString> typeBetweenTwoPasses(Window note)
+    {
+        if (!xvfb.type(note, QStringLiteral("Draft")))
+            return std::nullopt;
+        const std::optional<QString> name = waitForNoteWithText(QStringLiteral("Draft"));
+        if (!name || !xvfb.type(note, lastWords.mid(5)))
+            return std::nullopt;
+        // xdotool returns once the X server has the keys; give the application a moment to
+        // take them from its connection, as a user's last keys always are before the end.
+        QThread::msleep(300);
+        return name;
+    }
+
+    // The whole text reached the file, the note still open, written after `end` came.
+    void expectSavedOnTheWayOut(const NotelarkProcess &app, const QString &name,
+                                const QDateTime &end)
+    {
+        EXPECT_EQ(profile.noteText(name), lastWords);
+        EXPECT_TRUE(isVisibleIn(profile.record(name).value_or(QVariantMap())))
+            << "the end must not leave the note closed for the next start";
+        const QList<QDateTime> writes = app.writeTimes();
+        ASSERT_FALSE(writes.isEmpty());
+        EXPECT_GE(writes.last(), end) << "the edit was saved by a pass, not by the last save";
+    }
+
     // The name of the note whose file holds this text, once a save pass has written it.
     std::optional<QString> waitForNoteWithText(const QString &text)
     {
@@ -257,33 +286,19 @@ class TerminationSignalTest : public EndToEndTest,
                               public ::testing::WithParamInterface<TerminationSignal>
 {};
 
-// The signal comes between two save passes: only the last save can keep the edit.
+// The end comes between two save passes: only the last save can keep the edit.
 TEST_P(TerminationSignalTest, EditsTypedJustBeforeTheSignalAreSaved)
 {
     std::unique_ptr<NotelarkProcess> app;
     const std::optional<Window> note = launchWithNewNote(app);
     ASSERT_TRUE(note) << str(app->standardError());
-
-    // A first edit shows when a save pass has just run; the next one is 2 seconds away.
-    ASSERT_TRUE(xvfb.type(*note, QStringLiteral("Draft")));
-    const std::optional<QString> name = waitForNoteWithText(QStringLiteral("Draft"));
+    const std::optional<QString> name = typeBetweenTwoPasses(*note);
     ASSERT_TRUE(name) << str(app->standardError());
 
-    const QString typed = QStringLiteral("Draft, then the last words");
-    ASSERT_TRUE(xvfb.type(*note, typed.mid(5)));
-    // xdotool returns once the X server has the keys; give the application a moment to take
-    // them from its connection, as a user's last keys always are before any kill arrives.
-    QThread::msleep(300);
     const QDateTime signalled = QDateTime::currentDateTime();
     ASSERT_TRUE(app->sendSignal(GetParam().number));
-
     ASSERT_EQ(app->waitForExit(), 0) << str(app->standardError());
-    EXPECT_EQ(profile.noteText(*name), typed);
-    EXPECT_TRUE(isVisibleIn(profile.record(*name).value_or(QVariantMap())))
-        << "a signal must not leave the note closed for the next start";
-    const QList<QDateTime> writes = app->writeTimes();
-    ASSERT_FALSE(writes.isEmpty());
-    EXPECT_GE(writes.last(), signalled) << "the edit was saved by a pass, not by the last save";
+    expectSavedOnTheWayOut(*app, *name, signalled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest,
@@ -291,6 +306,22 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest,
                                            TerminationSignal{SIGINT, "SIGINT"},
                                            TerminationSignal{SIGHUP, "SIGHUP"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The display server going away (a crash, or a session ended without a signal to us) makes
+// Qt end the process at once.
+TEST_F(EndToEndTest, EditsTypedJustBeforeTheDisplayGoesAreSaved)
+{
+    std::unique_ptr<NotelarkProcess> app;
+    const std::optional<Window> note = launchWithNewNote(app);
+    ASSERT_TRUE(note) << str(app->standardError());
+    const std::optional<QString> name = typeBetweenTwoPasses(*note);
+    ASSERT_TRUE(name) << str(app->standardError());
+
+    const QDateTime lost = QDateTime::currentDateTime();
+    xvfb.stopServer();
+    ASSERT_TRUE(app->waitForExit().has_value()) << "crashed or hung\n" << str(app->standardError());
+    expectSavedOnTheWayOut(*app, *name, lost);
+}
 
 TEST_F(EndToEndTest, SecondLaunchOpensANoteInTheRunningInstance)
 {

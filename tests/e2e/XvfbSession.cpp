@@ -59,6 +59,11 @@ XvfbSession::XvfbSession()
 
 XvfbSession::~XvfbSession()
 {
+    stopServer();
+}
+
+void XvfbSession::stopServer()
+{
     if (!m_server)
         return;
     m_server->terminate();
@@ -66,6 +71,7 @@ XvfbSession::~XvfbSession()
         m_server->kill();
         m_server->waitForFinished(toolTimeout);
     }
+    m_server.reset();
 }
 
 bool XvfbSession::startServer()

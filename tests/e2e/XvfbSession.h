@@ -56,6 +56,9 @@ public:
     bool key(Window window, const QString &keys) const;
     bool moveAndResize(Window window, const QRect &geometry) const;
 
+    // Ends the X server, as a crash of the display or the end of a session does.
+    void stopServer();
+
 private:
     bool startServer();
     bool tryDisplay(int number);

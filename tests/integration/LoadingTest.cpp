@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "store/StickiePlistKeys.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -358,4 +360,16 @@ TEST(FocusStickieWithName, BringsEveryNoteOfThatNameForward)
     EXPECT_EQ(names(harness.visibleControllers()), QStringList({"same", "same"}));
     harness.app().focusStickieWithName("nobody");
     EXPECT_EQ(harness.visibleControllers().size(), 2u);
+}
+
+TEST(LocalLoading, TheLastNoteOpenedBecomesKey)
+{
+    AppHarness harness;
+    for (const char *name : {"1", "2", "3"})
+        harness.env.writeNoteRecord(name, harness.record(name, name));
+    harness.launch();
+    const auto visible = harness.visibleControllers();
+    ASSERT_EQ(names(visible), QStringList({"1", "2", "3"}));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(visible.back()->window()));
+    EXPECT_EQ(QApplication::activeWindow(), visible.back()->window());
 }

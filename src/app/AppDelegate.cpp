@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QScreen>
@@ -128,7 +127,6 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
             Log::line(QStringLiteral("skipping %1: not a note file").arg(path));
             continue;
         }
-        keepUndecryptableNote(path, *plist);
         adoptFileNameWhenUnnamed(entry, *plist);
         plists.append(*plist);
     }
@@ -136,18 +134,17 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
 }
 
 // A note whose text cannot be decrypted opens empty, and its next save would replace the
-// stored text for good: keep the file as a hidden copy, which no reader takes for a note.
-void AppDelegate::keepUndecryptableNote(const QString &path, const QVariantMap &plist)
+// stored text for good: its file is kept as a hidden copy, which no reader takes for a note.
+void AppDelegate::keepUndecryptableNote(const QString &name, const QVariant &text)
 {
-    const QVariant text = plist.value(StickiePlistKey::text);
-    if (!text.isValid())
+    const QString folder = getStickieDirectory();
+    if (folder.isNull())
         return;
-    const auto encrypted = PlistValue::stringValue(text);
-    if (encrypted && decryptString(*encrypted, passphrase))
-        return;
-    const QFileInfo file(path);
-    const QString copy =
-        file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".undecryptable"));
+    const QString path = folder + u'/' + name;
+    const auto stored = PropertyList::dictionaryWithContentsOfFile(path);
+    if (!stored || stored->value(StickiePlistKey::text) != text)
+        return; // the note's next save does not replace this text
+    const QString copy = folder + QStringLiteral("/.%1.undecryptable").arg(name);
     if (!QFile::exists(copy))
         QFile::copy(path, copy);
     Log::line(
@@ -203,6 +200,8 @@ void AppDelegate::applyText(StickieWindowController &controller, const QVariantM
         return;
     const auto encrypted = PlistValue::stringValue(text);
     const auto decrypted = encrypted ? decryptString(*encrypted, passphrase) : std::nullopt;
+    if (!decrypted)
+        keepUndecryptableNote(controller.stickieAutosaveName(), text);
     controller.setText(decrypted.value_or(QString()));
 }
 

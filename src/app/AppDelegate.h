@@ -111,7 +111,7 @@ private:
     void closeAllStickies();
     bool isNameTaken(const QString &name) const;
     void placeNewStickie(StickieWindowController &controller);
-    void keepUndecryptableNote(const QString &path, const QVariantMap &plist);
+    void keepUndecryptableNote(const QString &name, const QVariant &text);
     void adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist);
     QString nameFromPlist(const QVariantMap &plist);
     void applyText(StickieWindowController &controller, const QVariantMap &plist);

@@ -60,6 +60,8 @@ public:
 
     // --- saving ---
     void startSaveRunner();
+    // One pass: every note whose window is marked edited is saved.
+    void saveDirtyStickies();
     void saveStickie(StickieWindowController *controller);
     // true when the record reached the note folder.
     bool saveStickieToLocalStorage(const QVariantMap &plist);

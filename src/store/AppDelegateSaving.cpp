@@ -23,7 +23,7 @@ constexpr double saveRunnerPeriod = 2.0;
 
 } // namespace
 
-void AppDelegate::startSaveRunner()
+void AppDelegate::saveDirtyStickies()
 {
     if (windowControllers) {
         for (const auto &controller : *windowControllers) {
@@ -31,6 +31,11 @@ void AppDelegate::startSaveRunner()
                 saveStickie(controller.get());
         }
     }
+}
+
+void AppDelegate::startSaveRunner()
+{
+    saveDirtyStickies();
     m_platform.scheduler.performAfterDelay(saveRunnerPeriod, this, [this] { startSaveRunner(); });
 }
 
@@ -123,12 +128,7 @@ void AppDelegate::terminate()
 
 void AppDelegate::applicationWillTerminate()
 {
-    if (windowControllers) {
-        for (const auto &controller : *windowControllers) {
-            if (controller->isWindowEdited())
-                saveStickie(controller.get());
-        }
-    }
+    saveDirtyStickies();
     if (defaults->integerForKey(DefaultsKey::notesLoadedFrom) == NoteStore::iCloud &&
         m_platform.cloud.ubiquityIdentityToken()) {
         if (KeyValueStore *store = m_platform.cloud.defaultStore())

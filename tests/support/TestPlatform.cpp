@@ -1,41 +1,39 @@
 #include "TestPlatform.h"
 
+namespace {
+
+// The next scripted answer, or the fallback once the script has run out.
+template <typename T> T nextAnswer(std::deque<T> &answers, T fallback)
+{
+    if (answers.empty())
+        return fallback;
+    T answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
 int ScriptedAlertPresenter::runModal(const Alert &alert)
 {
     shown.push_back(alert);
-    if (answers.empty())
-        return 0;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return nextAnswer(answers, 0);
 }
 
 SavePanelResult ScriptedSavePanel::runModal(const QString &allowedFileType)
 {
     allowedFileTypes.push_back(allowedFileType);
-    if (answers.empty())
-        return {};
-    SavePanelResult answer = std::move(answers.front());
-    answers.pop_front();
-    return answer;
+    return nextAnswer(answers, SavePanelResult());
 }
 
 std::optional<QFont> ScriptedFontPanel::chooseFont(const QFont &)
 {
     ++fontPanelsShown;
-    if (fonts.empty())
-        return std::nullopt;
-    auto answer = fonts.front();
-    fonts.pop_front();
-    return answer;
+    return nextAnswer(fonts, std::optional<QFont>());
 }
 
 std::optional<QColor> ScriptedFontPanel::chooseColour(const QColor &)
 {
     ++colourPanelsShown;
-    if (colours.empty())
-        return std::nullopt;
-    auto answer = colours.front();
-    colours.pop_front();
-    return answer;
+    return nextAnswer(colours, std::optional<QColor>());
 }

@@ -1,6 +1,5 @@
 #include "StickieWindowController.h"
 
-#include "app/AppDelegate.h"
 #include "note/NoteExport.h"
 
 #include "StickieBackgroundView.h"
@@ -226,16 +225,12 @@ void StickieWindowController::windowWillClose()
         m_window->setDocumentEdited(true);
 }
 
-void StickieWindowController::exportStickie()
+void StickieWindowController::exportStickie(SavePanel &savePanel, Beeper &beeper)
 {
     const QString text = getText();
     if (text.isEmpty())
         return;
-    AppDelegate *app = AppDelegate::instance();
-    if (!app)
-        return;
     // The panel opens once the menu action has returned; it exports the text as it is now.
-    QTimer::singleShot(0, app, [app, text] {
-        NoteExport::exportText(text, app->platform().savePanel, app->platform().beeper);
-    });
+    QTimer::singleShot(
+        0, this, [&savePanel, &beeper, text] { NoteExport::exportText(text, savePanel, beeper); });
 }

@@ -8,6 +8,8 @@
 
 class QFont;
 class QPlainTextEdit;
+class Beeper;
+class SavePanel;
 class StickieWindow;
 
 // The handle of one note: it owns the note's window, hands the record's values to the window
@@ -61,7 +63,7 @@ public:
     void windowWillClose();
 
     // Exports the text as a UTF-8 text file chosen in the save panel.
-    void exportStickie();
+    void exportStickie(SavePanel &savePanel, Beeper &beeper);
 
     QPointer<QPlainTextEdit> textView;
 

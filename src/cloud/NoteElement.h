@@ -15,7 +15,7 @@ struct ElementStamp {
     qint64 clock = 0;
     QString machine;
 
-    auto operator<=>(const ElementStamp &) const = default;
+    std::strong_ordering operator<=>(const ElementStamp &) const = default;
     bool operator==(const ElementStamp &) const = default;
 };
 

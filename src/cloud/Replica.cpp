@@ -201,7 +201,7 @@ void Replica::markPushed(const QList<NoteElement> &elements)
 
 ElementStamp Replica::nextStamp()
 {
-    m_clock = std::max(QDateTime::currentMSecsSinceEpoch(), m_clock + 1);
+    m_clock = std::max(now(), m_clock + 1);
     return {m_clock, m_machineId};
 }
 

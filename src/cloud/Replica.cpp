@@ -35,7 +35,8 @@ bool isUsableMachine(const QString &machine)
 } // namespace
 
 Replica::Replica(QString folder, QString machineId)
-    : m_folder(std::move(folder)), m_machineId(std::move(machineId))
+    : now([] { return QDateTime::currentMSecsSinceEpoch(); }), m_folder(std::move(folder)),
+      m_machineId(std::move(machineId))
 {}
 
 bool Replica::isUsableName(const QString &name)

@@ -130,6 +130,7 @@ private:
     // What the user can change in a note, beyond where the window stands.
     static QVariantList contentOf(StickieWindowController &controller);
     void rememberLoadedContent();
+    void saveEditsBeforeReload();
     // Where the user was before a rebuild: the key note, its cursor, selection and scroll.
     struct NotePlace {
         QString name;

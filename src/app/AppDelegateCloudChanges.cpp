@@ -77,12 +77,24 @@ void AppDelegate::iCloudKeyValueStoreDidChangeExternally()
     KeyValueStore *store = m_platform.cloud.defaultStore();
     if (!store)
         return;
+    // Saved before the store takes in the change, so that an edit made on the old version of a
+    // note meets the new one as a concurrent edit and both texts are kept.
+    saveEditsBeforeReload();
     store->synchronize();
     // The rebuild replaces every window; the user stays where they were.
     const auto place = placeOfKeyStickie();
     initialiseAppWithiCloudStorage();
     if (place)
         returnTo(*place);
+}
+
+void AppDelegate::saveEditsBeforeReload()
+{
+    // Edits not yet saved reach the store, and merge there, before an embargo could drop them;
+    // a load still within its embargo first lets its own windows' edits through.
+    if (implementingUpdateFromiCloud)
+        releaseEmbargo();
+    saveDirtyStickies();
 }
 
 std::optional<AppDelegate::NotePlace> AppDelegate::placeOfKeyStickie() const

@@ -53,6 +53,13 @@ struct Machine {
         return waitUntil([&] { return window(title).has_value(); }, deadline);
     }
 
+    // Types at the end of the note with that title.
+    bool append(const QString &title, const QString &text) const
+    {
+        const auto note = window(title);
+        return note && xvfb.key(*note, "ctrl+End") && xvfb.type(*note, text);
+    }
+
     // Every note the replica holds, "text" when open and "(text)" when closed, sorted.
     QStringList replicaTexts() const
     {
@@ -125,6 +132,7 @@ TEST_F(CloudSyncEndToEndTest, EditsOfDifferentNotesAtTheSameTimeAllSurvive)
 {
     startBoth();
     ASSERT_TRUE(a.xvfb.type(*a.window("New Note"), "a"));
+    ASSERT_TRUE(a.shows("a")) << logs(); // titles follow the saves
     ASSERT_TRUE(a.xvfb.key(*a.window("a"), "ctrl+n"));
     ASSERT_TRUE(a.shows("New Note"));
     ASSERT_TRUE(a.xvfb.type(*a.window("New Note"), "b"));
@@ -135,8 +143,8 @@ TEST_F(CloudSyncEndToEndTest, EditsOfDifferentNotesAtTheSameTimeAllSurvive)
         const QString digit = QString::number(round);
         // B waits for A's last rebuild, so each types into a window that stays.
         ASSERT_TRUE(a.shows(onA) && b.shows(onB) && a.shows(onB) && b.shows(onA)) << logs();
-        ASSERT_TRUE(a.xvfb.type(*a.window(onA), digit));
-        ASSERT_TRUE(b.xvfb.type(*b.window(onB), digit));
+        ASSERT_TRUE(a.append(onA, digit));
+        ASSERT_TRUE(b.append(onB, digit));
         onA += digit;
         onB += digit;
         for (Machine *machine : {&a, &b})
@@ -156,8 +164,8 @@ TEST_F(CloudSyncEndToEndTest, OneNoteEditedOnBothKeepsBothTexts)
     ASSERT_TRUE(a.xvfb.type(*a.window("New Note"), "base"));
     ASSERT_TRUE(b.shows("base")) << logs();
     // Typed on both within one save period: neither has seen the other's edit.
-    ASSERT_TRUE(a.xvfb.type(*a.window("base"), " A"));
-    ASSERT_TRUE(b.xvfb.type(*b.window("base"), " B"));
+    ASSERT_TRUE(a.append("base", " A"));
+    ASSERT_TRUE(b.append("base", " B"));
     for (Machine *machine : {&a, &b}) {
         EXPECT_TRUE(waitUntil([&] {
             const QStringList texts = machine->replicaTexts();
@@ -178,7 +186,7 @@ TEST_F(CloudSyncEndToEndTest, EditsMadeWhileTheFolderIsAwayArriveWhenItIsBack)
 
     const QString away = folder.path() + ".away";
     ASSERT_TRUE(QDir().rename(folder.path(), away));
-    ASSERT_TRUE(a.xvfb.type(*a.window("before"), " and after"));
+    ASSERT_TRUE(a.append("before", " and after"));
     ASSERT_TRUE(waitUntil([&] { return a.replicaTexts() == QStringList({"before and after"}); }))
         << logs();
     // A restart keeps the edit, from the replica alone.
@@ -196,7 +204,7 @@ TEST_F(CloudSyncEndToEndTest, AnEditTypedJustBeforeTerminationReachesTheOtherMac
     startBoth();
     ASSERT_TRUE(a.xvfb.type(*a.window("New Note"), "first"));
     ASSERT_TRUE(b.shows("first")) << logs();
-    ASSERT_TRUE(a.xvfb.type(*a.window("first"), " last"));
+    ASSERT_TRUE(a.append("first", " last"));
     QThread::msleep(100);
     a.app->sendSignal(SIGTERM);
     ASSERT_EQ(a.app->waitForExit(), 0) << logs();

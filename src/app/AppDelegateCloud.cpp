@@ -37,7 +37,8 @@ bool AppDelegate::initialiseAppWithiCloudStorage()
         for (const QVariant &element : *plists) {
             const QVariantMap plist = element.toMap();
             if (PlistValue::boolValue(plist.value(StickiePlistKey::visible))) {
-                implementStickieFromPlist(plist);
+                if (!adoptKeptStickie(plist))
+                    implementStickieFromPlist(plist);
                 opened = true;
             }
         }

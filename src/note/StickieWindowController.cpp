@@ -1,5 +1,6 @@
 #include "StickieWindowController.h"
 
+#include "note/FontName.h"
 #include "note/NoteExport.h"
 
 #include "StickieBackgroundView.h"
@@ -139,7 +140,7 @@ QString StickieWindowController::getColour() const
 
 QString StickieWindowController::getFontName() const
 {
-    return textView ? nonNull(textView->font().family()) : QStringLiteral("");
+    return textView ? nonNull(FontName::nameOf(textView->font())) : QStringLiteral("");
 }
 
 QVariant StickieWindowController::getFontSize() const

@@ -109,7 +109,7 @@ public:
     // The note controller whose window is the active window, if any.
     StickieWindowController *keyStickieController() const;
 
-    // A font of that family when it is installed, at that size (0 gives the default size).
+    // The face the record names, at that size (0 gives the default size), when one is installed.
     static std::optional<QFont> fontWithName(const QString &name, float size);
 
 signals:

@@ -53,6 +53,7 @@ StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
 
     layOutContent();
     m_lastGeometry = geometry();
+    m_title = windowTitle();
 }
 
 StickieWindow::~StickieWindow() = default;
@@ -81,6 +82,15 @@ QWidget *StickieWindow::titleStrip() const
 void StickieWindow::setFrameAnimationsEnabled(bool enabled)
 {
     s_animationsEnabled = enabled;
+}
+
+void StickieWindow::setTitle(const QString &title)
+{
+    m_title = title;
+    // Qt takes "[*]" for its modified marker; a doubled one stands for the text itself.
+    QString escaped = title;
+    escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(escaped);
 }
 
 void StickieWindow::textDidChange()

@@ -59,7 +59,9 @@ public:
     // Animation of frame changes can be switched off (tests).
     static void setFrameAnimationsEnabled(bool enabled);
 
-    QString title() const { return windowTitle(); }
+    // The title exactly as given; the desktop shows it as it is, "[*]" included.
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
 
     // The text view's changes, made by the user: raises the dirty flag.
     void textDidChange();
@@ -85,6 +87,7 @@ private:
 
     std::unique_ptr<Ui::Stickie> m_ui;
     StickieWindowController *m_delegate;
+    QString m_title;
     bool m_documentEdited = false;
     QString m_unsavedReason;
     bool m_collapsed = false;

@@ -369,3 +369,33 @@ TEST(Saving, TerminationKeepsUnsavableNotesInTheRescueFolder)
         harness.app().decryptString(record->value(K::text).toString(), AppDelegate::passphrase),
         QStringLiteral("typed before the end"));
 }
+
+TEST(Saving, NoPassRunsWhileAnAlertIsUpAndTheRunnerGoesOnAfterIt)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    const QString name = note->stickieAutosaveName();
+    type(note, "typed before the alert");
+    bool writtenWhileShown = true;
+    harness.platform.alerts.whileShown = [&] {
+        harness.platform.scheduler.advanceBy(7.0);
+        writtenWhileShown = !harness.env.noteFolderEntries().isEmpty();
+    };
+    harness.platform.alerts.answers = {0};
+    harness.app().runiCloudAlert();
+    harness.platform.alerts.whileShown = nullptr;
+    EXPECT_FALSE(writtenWhileShown);
+    EXPECT_TRUE(note->isWindowEdited());
+
+    // The pass that fell due runs once, not once for every period spent in the alert.
+    LogCapture log;
+    UserDefaults::standardUserDefaults().setInteger(4, DefaultsKey::verbosity);
+    harness.platform.scheduler.advanceBy(0.0);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("writing ")).size(), 1);
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_EQ(harness.env.noteFolderEntries(), QStringList({name}));
+    type(note, " and after");
+    harness.runSavePass();
+    EXPECT_FALSE(note->isWindowEdited());
+}

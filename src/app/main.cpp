@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
+#include "browsers/NoteBrowsers.h"
 #include "platform/ApplicationPlatform.h"
 #include "platform/DisplayLossWatch.h"
 #include "platform/Log.h"
@@ -105,6 +106,7 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::anotherLaunchRequested, &delegate,
                      &AppDelegate::handleAnotherLaunch);
 
+    NoteBrowsers browsers(delegate);
     delegate.applicationDidFinishLaunching();
     delegate.applicationMenu().showTrayIcon();
     return app.exec();

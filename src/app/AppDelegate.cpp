@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "app/ApplicationMenu.h"
+#include "app/ConsoleDisplay.h"
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
@@ -8,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/StandardErrorPipe.h"
 #include "platform/UserDefaults.h"
 #include "store/NoteName.h"
 #include "store/PlistValue.h"
@@ -42,6 +44,7 @@ AppDelegate::AppDelegate(Platform platform, QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
+    pipe.reset();
     windowControllers.reset();
     if (s_instance == this)
         s_instance = nullptr;

@@ -15,6 +15,8 @@
 #include <vector>
 
 class ApplicationMenu;
+class ConsoleDisplay;
+class StandardErrorPipe;
 class QAbstractButton;
 class QSlider;
 class QPlainTextEdit;
@@ -73,13 +75,26 @@ public:
     // --- cloud storage ---
     bool initialiseAppWithiCloudStorage();
     std::optional<QVariantList> getPlistsFromiCloudStorage();
-    void saveStickieToiCloudStorage(const QVariantMap &plist);
+    // true when the store took the record.
+    bool saveStickieToiCloudStorage(const QVariantMap &plist);
     void defaultBackToLocalStorage();
     void runiCloudAlert();
     void registerForiCloudContainerNotifications();
 
     // --- preferences window ---
     void setPreferenceButtons();
+    // The action of the store buttons and the transparency slider.
+    void handleControl(QObject *sender);
+    void showPreferences();
+
+    // --- console ---
+    // Sends standard error into the console window from now on (and still to the terminal).
+    void pipeOutputToConsole();
+    void showConsole();
+
+    // --- migration between the stores ---
+    void copyLocalToiCloud();
+    void copyiCloudToLocal();
 
     // --- note commands ---
     void setColour(int tag);
@@ -96,6 +111,7 @@ public:
     QPointer<QWidget> prefsWindow;
     QPointer<QSlider> focusTransparencySlider;
     QPointer<QPlainTextEdit> consoleOutputView;
+    std::unique_ptr<StandardErrorPipe> pipe;
     qint32 serialNumber = 0;
     bool implementingUpdateFromiCloud = false;
 
@@ -123,7 +139,11 @@ private:
     void applyPosition(StickieWindowController &controller, const QVariantMap &plist);
     QVariantMap plistFromController(StickieWindowController &controller);
 
+    bool migrationAllowed();
+    void showMigrationAlert(const QString &informativeText);
+
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;
+    std::unique_ptr<ConsoleDisplay> m_consoleDisplay;
     std::optional<QPoint> m_lastCascadeTopLeft;
 };

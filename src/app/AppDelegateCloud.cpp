@@ -24,6 +24,9 @@ bool AppDelegate::initialiseAppWithiCloudStorage()
     closeAllStickies();
     const auto plists = getPlistsFromiCloudStorage();
     if (!plists) {
+        // Nothing came from the store, so there is nothing to keep from echoing back into it;
+        // left up, the flag would silently refuse every later write, a migration's included.
+        implementingUpdateFromiCloud = false;
         Log::line(
             QStringLiteral("initialiseAppWithiCloudStorage: defaulting back to local storage"));
         defaultBackToLocalStorage();
@@ -79,19 +82,19 @@ std::optional<QVariantList> AppDelegate::getPlistsFromiCloudStorage()
     return notesArray.toList();
 }
 
-void AppDelegate::saveStickieToiCloudStorage(const QVariantMap &plist)
+bool AppDelegate::saveStickieToiCloudStorage(const QVariantMap &plist)
 {
     if (implementingUpdateFromiCloud)
-        return;
+        return false;
     const auto name = PlistValue::stringValue(plist.value(StickiePlistKey::name));
     if (!name) {
         Log::line(QStringLiteral("No name for note! Unable to save"));
-        return;
+        return false;
     }
     KeyValueStore *store = m_platform.cloud.defaultStore();
     if (!store) {
         Log::line(QStringLiteral("unable to obtain KV store"));
-        return;
+        return false;
     }
     QVariantList notes = store->objectForKey(notesArrayKey).toList();
     std::optional<QVariant> lastMatch;
@@ -106,6 +109,14 @@ void AppDelegate::saveStickieToiCloudStorage(const QVariantMap &plist)
         notes.removeAll(*lastMatch);
     notes.append(plist);
     store->setObject(notes, notesArrayKey);
+    // A store may refuse a value (too large, gone offline for good); only what reads back
+    // counts as taken.
+    for (const QVariant &element : store->objectForKey(notesArrayKey).toList()) {
+        if (PlistValue::stringValue(element.toMap().value(StickiePlistKey::name)) == name)
+            return true;
+    }
+    Log::line(QStringLiteral("the cloud store did not take note %1").arg(*name));
+    return false;
 }
 
 void AppDelegate::defaultBackToLocalStorage()

@@ -21,7 +21,7 @@ std::vector<QString> shown(const std::vector<QByteArray> &chunks)
     return result;
 }
 
-const QByteArray euro = QByteArrayLiteral("\xE2\x82\xAC");      // 3 bytes
+const QByteArray euro = QByteArrayLiteral("\xE2\x82\xAC");     // 3 bytes
 const QByteArray note = QByteArrayLiteral("\xF0\x9F\x97\x92"); // 4 bytes, outside the BMP
 
 } // namespace
@@ -38,7 +38,8 @@ TEST(ConsoleChunks, CharactersSplitBetweenReadsAreCarriedOver)
         {"two bytes split after the first",
          {QByteArray("gr\xC3"), QByteArray("\xBC\xC3\x9F")},
          {QStringLiteral("gr"), QStringLiteral("üß")}},
-        {"three bytes split 1+2", {"a" + euro.left(1), euro.mid(1) + "b"},
+        {"three bytes split 1+2",
+         {"a" + euro.left(1), euro.mid(1) + "b"},
          {QStringLiteral("a"), QStringLiteral("€b")}},
         {"three bytes split 2+1", {euro.left(2), euro.mid(2)}, {QString(), QStringLiteral("€")}},
         {"four bytes over three reads",

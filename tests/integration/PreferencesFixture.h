@@ -7,16 +7,25 @@
 #include "platform/FolderChooser.h"
 #include "platform/KeyValueStore.h"
 #include "platform/StandardErrorPipe.h"
+#include "platform/UserDefaults.h"
 #include "prefs/ConsoleWindow.h"
 #include "prefs/PreferencesWindow.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
+#include <ostream>
+
+// Failures show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // The cloud key-value store in memory; a refusing store takes nothing it is given.
 class MemoryKeyValueStore : public KeyValueStore
@@ -79,6 +88,8 @@ protected:
         harness.platform.cloud.token = QByteArrayLiteral("account-token");
         harness.platform.cloud.store = &store;
     }
+
+    static UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
 
     // The embargo that follows a load from the cloud store runs out.
     void releaseEmbargo() { harness.platform.scheduler.advanceBy(0.5); }

@@ -20,7 +20,6 @@ namespace {
 class Preferences : public PreferencesFixture
 {
 protected:
-    UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
     QAbstractButton *iCloudButton() { return harness.app().iCloudButon; }
     QAbstractButton *localButton() { return harness.app().localButon; }
     QSlider *slider() { return harness.app().focusTransparencySlider; }

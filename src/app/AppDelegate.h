@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,6 +85,9 @@ public:
     void defaultBackToLocalStorage();
     void runiCloudAlert();
     void registerForiCloudContainerNotifications();
+    void cleariCloudContainerNotifications();
+    void iCloudAccountAvailabilityChanged();
+    void iCloudKeyValueStoreDidChangeExternally();
 
     // --- preferences window ---
     void setPreferenceButtons();
@@ -152,6 +156,19 @@ private:
     void applyFontColour(StickieWindowController &controller, const StickieRecord &record);
     void applyPosition(StickieWindowController &controller, const StickieRecord &record);
     QVariantMap plistFromController(StickieWindowController &controller);
+    // What the user can change in a note, beyond where the window stands.
+    static QVariantList contentOf(StickieWindowController &controller);
+    void rememberLoadedContent();
+    // Where the user was before a rebuild: the key note, its cursor, selection and scroll.
+    struct NotePlace {
+        QString name;
+        int anchor = 0;
+        int position = 0;
+        int verticalScroll = 0;
+        int horizontalScroll = 0;
+    };
+    std::optional<NotePlace> placeOfKeyStickie() const;
+    void returnTo(const NotePlace &place);
 
     bool migrationAllowed();
     void showMigrationAlert(const QString &informativeText);
@@ -162,4 +179,9 @@ private:
     std::optional<QPoint> m_lastCascadeTopLeft;
     QString m_lastSaveFailure;
     bool m_savesFailing = false;
+    // What the last cloud load put in each window, by note name: lifting the embargo lowers only
+    // the dirty flags that placing those windows raised, not a user's edit.
+    std::map<QString, QVariantList> m_loadedContent;
+    // Only the release scheduled by the latest cloud load lifts the embargo.
+    quint64 m_embargoGeneration = 0;
 };

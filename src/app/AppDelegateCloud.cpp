@@ -20,6 +20,11 @@ constexpr double embargoPeriod = 0.5;
 
 bool AppDelegate::initialiseAppWithiCloudStorage()
 {
+    // Edits not yet saved reach the store, and merge there, before the embargo could drop them;
+    // a load still within its embargo first lets its own windows' edits through.
+    if (implementingUpdateFromiCloud)
+        releaseEmbargo();
+    saveDirtyStickies();
     implementingUpdateFromiCloud = true;
     closeAllStickies();
     const auto plists = getPlistsFromiCloudStorage();
@@ -51,7 +56,12 @@ bool AppDelegate::initialiseAppWithiCloudStorage()
         newStickie();
     }
     registerForiCloudContainerNotifications();
-    m_platform.scheduler.performAfterDelay(embargoPeriod, this, [this] { releaseEmbargo(); });
+    rememberLoadedContent();
+    const quint64 generation = ++m_embargoGeneration;
+    m_platform.scheduler.performAfterDelay(embargoPeriod, this, [this, generation] {
+        if (generation == m_embargoGeneration)
+            releaseEmbargo();
+    });
     return true;
 }
 
@@ -143,10 +153,4 @@ void AppDelegate::runiCloudAlert()
     defaults->setObject(QVariant(answer == 0 ? NoteStore::iCloud : NoteStore::local),
                         DefaultsKey::storeOption);
     setPreferenceButtons();
-}
-
-void AppDelegate::registerForiCloudContainerNotifications()
-{
-    // The cloud account on this machine delivers neither account changes nor changes made on
-    // other machines yet, so there is nothing to subscribe to.
 }

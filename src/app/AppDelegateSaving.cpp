@@ -23,6 +23,7 @@
 namespace {
 
 constexpr double saveRunnerPeriod = 2.0;
+constexpr int terminationFlushMilliseconds = 2000;
 
 // A record holds no infinity or NaN: other readers of the file could not parse it back.
 float finiteOrZero(float value)
@@ -85,7 +86,7 @@ void AppDelegate::saveStickie(StickieWindowController *controller)
     // instead of losing the edit.
     bool settled = true;
     if (loadedFrom == NoteStore::iCloud) {
-        saveStickieToiCloudStorage(plist);
+        settled = saveStickieToiCloudStorage(plist);
     } else if (loadedFrom == NoteStore::local) {
         settled = saveStickieToLocalStorage(plist);
         reportSaveResult(*controller, settled);
@@ -129,11 +130,31 @@ void AppDelegate::releaseEmbargo()
 {
     if (windowControllers) {
         for (const auto &controller : *windowControllers) {
-            if (controller->isWindowEdited())
+            if (!controller->isWindowEdited())
+                continue;
+            // Placing a loaded window raises its flag; an edit typed since then keeps it.
+            const auto loaded = m_loadedContent.find(controller->stickieAutosaveName());
+            if (loaded == m_loadedContent.end() || loaded->second == contentOf(*controller))
                 controller->window()->setDocumentEdited(false);
         }
     }
+    m_loadedContent.clear();
     implementingUpdateFromiCloud = false;
+}
+
+QVariantList AppDelegate::contentOf(StickieWindowController &controller)
+{
+    return {controller.getText(),     controller.getColour(),     controller.getFontName(),
+            controller.getFontSize(), controller.getFontColour(), controller.isCollapsed()};
+}
+
+void AppDelegate::rememberLoadedContent()
+{
+    m_loadedContent.clear();
+    if (windowControllers) {
+        for (const auto &controller : *windowControllers)
+            m_loadedContent[controller->stickieAutosaveName()] = contentOf(*controller);
+    }
 }
 
 void AppDelegate::terminate()
@@ -148,7 +169,10 @@ void AppDelegate::applicationWillTerminate()
     rescueUnsavedNotes();
     if (defaults->integerForKey(DefaultsKey::notesLoadedFrom) == NoteStore::iCloud &&
         m_platform.cloud.ubiquityIdentityToken()) {
-        if (KeyValueStore *store = m_platform.cloud.defaultStore())
+        if (KeyValueStore *store = m_platform.cloud.defaultStore()) {
             store->synchronize();
+            // The process ends next: what is pending must leave the machine first.
+            store->flush(terminationFlushMilliseconds);
+        }
     }
 }

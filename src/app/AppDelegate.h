@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "store/SaveFailureLog.h"
 
 #include <QFont>
 #include <QList>
@@ -126,4 +127,5 @@ private:
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;
     std::optional<QPoint> m_lastCascadeTopLeft;
+    SaveFailureLog m_saveFailures;
 };

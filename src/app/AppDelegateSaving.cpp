@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "store/NoteName.h"
 #include "store/PlistValue.h"
+#include "store/SaveFailureLog.h"
 #include "store/StickiePlistKeys.h"
 #include "store/WindowPosition.h"
 
@@ -72,8 +73,9 @@ void AppDelegate::saveStickie(StickieWindowController *controller)
     const qint64 loadedFrom = defaults->integerForKey(DefaultsKey::notesLoadedFrom);
     const QVariantMap plist = plistFromController(*controller);
     // The flag stays up when the note folder refuses the write, so the next pass tries again
-    // instead of losing the edit.
+    // instead of losing the edit; those retries must not write their lines at every pass.
     bool settled = true;
+    Log::Hold lines;
     if (loadedFrom == NoteStore::iCloud) {
         saveStickieToiCloudStorage(plist);
     } else if (loadedFrom == NoteStore::local) {
@@ -81,6 +83,8 @@ void AppDelegate::saveStickie(StickieWindowController *controller)
     } else {
         Log::atVerbosity(1, QStringLiteral("Notes don't appear to have been loaded!!"));
     }
+    m_saveFailures.saved(controller->stickieAutosaveName(), !settled, lines.take(),
+                         m_platform.scheduler.now());
     if (settled)
         controller->window()->setDocumentEdited(false);
     controller->setWindowTitle();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "store/SaveFailureLog.h"
 
 #include <QFont>
 #include <QList>
@@ -201,4 +202,5 @@ private:
     std::map<QString, QVariantList> m_loadedContent;
     // Only the release scheduled by the latest cloud load lifts the embargo.
     quint64 m_embargoGeneration = 0;
+    SaveFailureLog m_saveFailures;
 };

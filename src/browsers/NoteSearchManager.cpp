@@ -89,12 +89,15 @@ void NoteSearchManager::searchRaverere()
     const QString term = searchField->text();
     matches.clear();
     matches.reserve(10);
+    // The delegate's decryption keeps no state, so the search may run it on every core.
     const auto decrypt = [this](const QString &encrypted) {
         return m_app.decryptString(encrypted, AppDelegate::passphrase);
     };
-    for (const QVariantMap &note : std::as_const(allnotes)) {
-        if (auto context = NoteSearch::contextInRecord(note, term, decrypt)) {
-            QVariantMap match = note;
+    const std::vector<std::optional<QString>> contexts =
+        NoteSearch::contextsInRecords(allnotes, term, decrypt);
+    for (qsizetype index = 0; index < allnotes.size(); ++index) {
+        if (const std::optional<QString> &context = contexts.at(static_cast<size_t>(index))) {
+            QVariantMap match = allnotes.at(index);
             match.insert(contextKey, *context);
             matches.append(match);
         }

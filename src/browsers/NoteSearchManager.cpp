@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -57,6 +58,7 @@ NoteSearchManager::NoteSearchManager(AppDelegate &app, QObject *parent)
     connect(searchField, &QLineEdit::textChanged, this, &NoteSearchManager::searchRaverere);
     connect(mainTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &NoteSearchManager::tableViewSelectionDidChange);
+    mainTableView->installEventFilter(this);
 }
 
 NoteSearchManager::~NoteSearchManager() = default;
@@ -190,4 +192,20 @@ void NoteSearchManager::permanentlyDeleteMatch(const QVariantMap &match)
 QString NoteSearchManager::getStickieDirectory()
 {
     return m_app.getStickieDirectory();
+}
+
+// Tabbing into the results selects nothing yet, and an arrow key on a list of one row would
+// move nowhere: the first arrow key chooses the row that has the keyboard.
+bool NoteSearchManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mainTableView && event->type() == QEvent::KeyPress &&
+        m_table->selectedRow() < 0 && !matches.isEmpty()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            const QModelIndex current = mainTableView->currentIndex();
+            m_table->selectRow(current.isValid() ? current.row() : 0);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

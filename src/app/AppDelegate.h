@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -20,6 +21,7 @@ class QSlider;
 class QPlainTextEdit;
 class QWidget;
 class StickieWindowController;
+struct StickieRecord;
 class UserDefaults;
 
 // The application's hub: it owns every note window controller, loads notes from the stores,
@@ -69,6 +71,8 @@ public:
     void applicationWillTerminate();
     // Ends the event loop; applicationWillTerminate runs on the way out.
     void terminate();
+    // Where notes go that cannot be saved at termination: $XDG_STATE_HOME/Notelark2/rescue.
+    static QString rescueFolder();
 
     // --- cloud storage ---
     bool initialiseAppWithiCloudStorage();
@@ -117,22 +121,32 @@ public:
     // The note controller whose window is the active window, if any.
     StickieWindowController *keyStickieController() const;
 
-    // A font of that family when it is installed, at that size (0 gives the default size).
+    // The face the record names, at that size (0 gives the default size), when one is installed.
     static std::optional<QFont> fontWithName(const QString &name, float size);
 
+signals:
+    // Saves of at least one note began to fail, and why; then all of them work again.
+    void savesFailing(const QString &reason);
+    void savesWorkAgain();
+
 private:
+    void reportSaveResult(StickieWindowController &controller, bool saved);
+    void rescueUnsavedNotes();
     // Saves the dirty windows of the current collection, closes them and drops it.
     void closeAllStickies();
     bool isNameTaken(const QString &name) const;
     void placeNewStickie(StickieWindowController &controller);
-    void keepUndecryptableNote(const QString &name, const QVariant &text);
+    void keepUndecryptableNote(const QString &name, const std::optional<QString> &text);
     void adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist);
-    QString nameFromPlist(const QVariantMap &plist);
-    void applyText(StickieWindowController &controller, const QVariantMap &plist);
-    void applyColour(StickieWindowController &controller, const QVariantMap &plist);
-    void applyFont(StickieWindowController &controller, const QVariantMap &plist);
-    void applyFontColour(StickieWindowController &controller, const QVariantMap &plist);
-    void applyPosition(StickieWindowController &controller, const QVariantMap &plist);
+    void claimOwnName(const QString &folder, const QString &fileName, QVariantMap &plist,
+                      QSet<QString> &claimed);
+    QString nameFromRecord(const StickieRecord &record);
+    static float shownHeight(float expandedHeight);
+    void applyText(StickieWindowController &controller, const StickieRecord &record);
+    void applyColour(StickieWindowController &controller, const StickieRecord &record);
+    void applyFont(StickieWindowController &controller, const StickieRecord &record);
+    void applyFontColour(StickieWindowController &controller, const StickieRecord &record);
+    void applyPosition(StickieWindowController &controller, const StickieRecord &record);
     QVariantMap plistFromController(StickieWindowController &controller);
     QList<QVariantMap> getClosedAndOpenPlistsFromiCloudStorage();
     bool deleteStickieFromLocalStorage(const QVariantMap &plist);
@@ -143,4 +157,6 @@ private:
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;
     std::optional<QPoint> m_lastCascadeTopLeft;
+    QString m_lastSaveFailure;
+    bool m_savesFailing = false;
 };

@@ -35,6 +35,19 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     addSeparator();
     quitAction = addCommand(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, &m_app, &AppDelegate::terminate, Qt::QueuedConnection);
+    connect(&m_app, &AppDelegate::savesFailing, this, [this](const QString &reason) {
+        if (m_tray)
+            m_tray->showMessage(tr("Notes cannot be saved"),
+                                tr("Your text is kept in the open notes (marked red) and saved "
+                                   "as soon as the disk allows: %1")
+                                    .arg(reason),
+                                QSystemTrayIcon::Warning);
+    });
+    connect(&m_app, &AppDelegate::savesWorkAgain, this, [this] {
+        if (m_tray)
+            m_tray->showMessage(tr("Notes are saved again"), tr("Every note is saved."),
+                                QSystemTrayIcon::Information);
+    });
 }
 
 ApplicationMenu::~ApplicationMenu() = default;

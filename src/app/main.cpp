@@ -82,6 +82,10 @@ int main(int argc, char **argv)
     const QString configFolder = QFileInfo(UserDefaults::defaultFilePath()).absolutePath();
     SingleInstance instance(QDir::homePath() + u'|' + configFolder, configFolder);
     if (!instance.claim()) {
+        if (!instance.lockFailure().isEmpty()) {
+            Log::line(instance.lockFailure());
+            return 1;
+        }
         if (instance.notifyPrimary())
             return 0;
         Log::line(QStringLiteral("another Notelark is running for this user but does not answer"));

@@ -40,6 +40,10 @@ public:
     // The dirty flag.
     void setDocumentEdited(bool edited) { m_documentEdited = edited; }
     bool isDocumentEdited() const { return m_documentEdited; }
+    // Why the note's last save failed, shown as a mark on the title strip (its tooltip gives
+    // the reason); an empty reason clears the mark.
+    void setUnsavedReason(const QString &reason);
+    QString unsavedReason() const { return m_unsavedReason; }
 
     // --- folding ---
     void setCollapsed(bool collapsed);
@@ -55,7 +59,9 @@ public:
     // Animation of frame changes can be switched off (tests).
     static void setFrameAnimationsEnabled(bool enabled);
 
-    QString title() const { return windowTitle(); }
+    // The title exactly as given; the desktop shows it as it is, "[*]" included.
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
 
     // The text view's changes, made by the user: raises the dirty flag.
     void textDidChange();
@@ -81,7 +87,9 @@ private:
 
     std::unique_ptr<Ui::Stickie> m_ui;
     StickieWindowController *m_delegate;
+    QString m_title;
     bool m_documentEdited = false;
+    QString m_unsavedReason;
     bool m_collapsed = false;
     float m_expandedContentViewHeight = 0.0f;
     QPoint m_dragOffset;

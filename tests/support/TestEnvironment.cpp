@@ -8,8 +8,11 @@
 
 TestEnvironment::TestEnvironment()
     : m_oldHome(qgetenv("HOME")), m_oldConfigHome(qgetenv("XDG_CONFIG_HOME")),
-      m_hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+      m_hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      m_oldStateHome(qgetenv("XDG_STATE_HOME")),
+      m_hadStateHome(qEnvironmentVariableIsSet("XDG_STATE_HOME"))
 {
+    qputenv("XDG_STATE_HOME", (m_home.path() + QStringLiteral("/.local/state")).toUtf8());
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
     UserDefaults::resetStandardUserDefaults();
@@ -22,12 +25,21 @@ TestEnvironment::~TestEnvironment()
         qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (m_hadStateHome)
+        qputenv("XDG_STATE_HOME", m_oldStateHome);
+    else
+        qunsetenv("XDG_STATE_HOME");
     UserDefaults::resetStandardUserDefaults();
 }
 
 QString TestEnvironment::noteFolder() const
 {
     return home() + QStringLiteral("/Library/Application Support/Notelark2");
+}
+
+QString TestEnvironment::stateFolder() const
+{
+    return home() + QStringLiteral("/.local/state/Notelark2");
 }
 
 QString TestEnvironment::configFolder() const

@@ -140,7 +140,7 @@ TEST_F(CloudSyncEndToEndTest, EditsOfDifferentNotesAtTheSameTimeAllSurvive)
 
     QString onA = "a", onB = "b";
     for (int round = 0; round < 20; ++round) {
-        const QString digit = QString::number(round);
+        const QString digit = QString::number(round % 10); // titles show 30 characters
         // B waits for A's last rebuild, so each types into a window that stays.
         ASSERT_TRUE(a.shows(onA) && b.shows(onB) && a.shows(onB) && b.shows(onA)) << logs();
         ASSERT_TRUE(a.append(onA, digit));

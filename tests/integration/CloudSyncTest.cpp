@@ -8,6 +8,7 @@
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
 #include "platform/KeyedArchive.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "store/StickiePlistKeys.h"
 
@@ -332,4 +333,60 @@ TEST_F(CloudSync, AnUnreadableAccountFileIsSignedOutAndTheAppKeepsWorking)
         EXPECT_EQ(log.lines().size(), 1);
         EXPECT_TRUE(log.lines().first().contains(accountPath()));
     }
+}
+
+TEST_F(CloudSync, ASignInWithLocalStorageChosenOnlyLogs)
+{
+    ASSERT_TRUE(CloudAccountFile(accountPath()).remove());
+    launch(0);
+    harness.app().registerForiCloudContainerNotifications();
+    LogCapture log;
+    signIn(syncFolder());
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("iCloudAccountAvailabilityChanged - unexpected "
+                                          "situation"),
+                             patience);
+    EXPECT_TRUE(log.contains("we had no iCloud before, we do have now. Switching to iCloud "
+                             "storage"));
+    EXPECT_EQ(harness.app().defaults->integerForKey(DefaultsKey::notesLoadedFrom), 0);
+    EXPECT_TRUE(harness.app().defaults->dataForKey(DefaultsKey::ubiquityIdentityToken).isEmpty());
+}
+
+TEST_F(CloudSync, AnotherMachinesChangeIsIgnoredWhileTheNotesAreLocal)
+{
+    harness.env.writeNoteRecord("local", harness.record("local", "local note"));
+    launch(0);
+    harness.app().registerForiCloudContainerNotifications();
+    harness.env.setDefault(DefaultsKey::verbosity, qint64(0));
+    OtherMachine other(syncFolder());
+    LogCapture log;
+    other.save(harness.record("n1", "in the cloud"));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("iCloudKeyValueStoreDidChangeExternally"), patience);
+    EXPECT_EQ(log.lines().filter("iCloud"),
+              QStringList({"iCloudKeyValueStoreDidChangeExternally"}));
+    EXPECT_EQ(texts(harness.visibleControllers()), QStringList({"local note"}));
+}
+
+TEST(FolderRemoteTest, AVersionInTheFolderIsNeverReplacedByOneThatHasNotSeenIt)
+{
+    QTemporaryDir folder;
+    const QString machine = "aaaa0000000000000000000000000000";
+    FolderRemote remote(folder.path(), machine);
+    remote.start();
+    QTRY_VERIFY(remote.isAvailable());
+    NoteElement newer{
+        "n1", {{"name", "n1"}, {"text", "newer"}}, false, {20, machine}, {{machine, 20}}};
+    NoteElement older = newer;
+    older.record.insert("text", "older");
+    older.stamp.clock = 10;
+    older.history = {{machine, 10}};
+    const QString path = remote.ownFolder() + "/" + FolderRemote::fileNameOf("n1");
+    ASSERT_TRUE(PropertyList::writeToFile(newer.toPlist(), path));
+
+    QList<NoteElement> pushed, pulled;
+    QObject::connect(&remote, &Remote::pushed, [&](const auto &e) { pushed += e; });
+    QObject::connect(&remote, &Remote::pulled, [&](const auto &e) { pulled += e; });
+    remote.push({older});
+    QTRY_COMPARE(pulled, QList<NoteElement>({newer})); // handed back for the store to merge
+    EXPECT_TRUE(pushed.isEmpty());
+    EXPECT_EQ(NoteElement::fromPlist(*PropertyList::dictionaryWithContentsOfFile(path)), newer);
 }

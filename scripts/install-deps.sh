@@ -9,6 +9,7 @@ packages=(
     libssl-dev openssl libplist-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+    clang libfuzzer-14-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "note/NoteExport.h"
 
+#include "NoteText.h"
 #include "StickieBackgroundView.h"
 #include "StickieWindow.h"
 #include "platform/KeyedArchive.h"
@@ -78,15 +79,11 @@ bool StickieWindowController::isWindowEdited() const
     return m_window && m_window->isDocumentEdited();
 }
 
-// The document keeps its own paragraph separators; the note's text has line feeds. The raw
-// text keeps non-breaking spaces, which the document's plain text would turn into blanks.
 QString StickieWindowController::getText() const
 {
     if (!textView)
         return QStringLiteral("");
-    QString text = textView->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return nonNull(text);
+    return nonNull(NoteText::text(*textView));
 }
 
 qsizetype StickieWindowController::getTextCount() const
@@ -157,7 +154,7 @@ void StickieWindowController::setText(const QString &text)
     {
         // Text put in by the program is not an edit of the user's.
         const QSignalBlocker blocker(textView.data());
-        textView->setPlainText(text);
+        NoteText::setText(*textView, text);
     }
     setWindowTitle();
 }

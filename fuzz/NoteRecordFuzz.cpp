@@ -67,7 +67,8 @@ void checkRecord(const StickieRecord &record)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static Loader loader;
+    // Never destroyed: at exit Qt's own globals are already gone.
+    static Loader &loader = *new Loader;
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const auto plist = PropertyList::dictionaryFromXml(bytes);
     if (!plist)

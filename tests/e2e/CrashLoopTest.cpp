@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
@@ -139,6 +140,11 @@ TEST_F(CrashLoop, NoKillCostsASavedText)
         }
         if (HasFailure())
             break;
+        // A long run shows how far it got.
+        if ((kill + 1) % 50 == 0) {
+            std::printf("%d kills done\n", kill + 1);
+            std::fflush(stdout);
+        }
     }
     std::set<QString> all;
     for (const auto &[name, tokens] : saved)

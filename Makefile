@@ -45,6 +45,7 @@ crash-loop: build
 bench: build
 	$(BUILD)/bench/notelark_bench
 	$(BUILD)/bench/notelark_memory_probe
+	$(BUILD)/bench/notelark_search_bench
 
 deps:
 	@scripts/install-deps.sh

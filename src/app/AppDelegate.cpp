@@ -1,12 +1,15 @@
 #include "AppDelegate.h"
 
 #include "app/ApplicationMenu.h"
+#include "note/FontName.h"
+#include "app/ConsoleDisplay.h"
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/StandardErrorPipe.h"
 #include "platform/UserDefaults.h"
 #include "store/NoteFolder.h"
 #include "store/NoteName.h"
@@ -19,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QFontDatabase>
 #include <QScreen>
 #include <QSet>
 
@@ -46,6 +48,7 @@ AppDelegate::AppDelegate(Platform platform, QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
+    pipe.reset();
     windowControllers.reset();
     if (s_instance == this)
         s_instance = nullptr;
@@ -259,12 +262,7 @@ void AppDelegate::applyFont(StickieWindowController &controller, const StickieRe
 
 std::optional<QFont> AppDelegate::fontWithName(const QString &name, float size)
 {
-    if (name.isEmpty() || !QFontDatabase::hasFamily(name))
-        return std::nullopt;
-    QFont font(name);
-    // Size 0 asks for the default size, as the platform's font lookup does.
-    font.setPointSizeF(size > 0.0f ? size : 12.0);
-    return font;
+    return FontName::fontNamed(name, size);
 }
 
 void AppDelegate::applyFontColour(StickieWindowController &controller, const StickieRecord &record)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "store/SaveFailureLog.h"
 
 #include <QFont>
 #include <QList>
@@ -11,11 +12,14 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class ApplicationMenu;
+class ConsoleDisplay;
+class StandardErrorPipe;
 class QAbstractButton;
 class QSlider;
 class QPlainTextEdit;
@@ -77,13 +81,41 @@ public:
     // --- cloud storage ---
     bool initialiseAppWithiCloudStorage();
     std::optional<QVariantList> getPlistsFromiCloudStorage();
-    void saveStickieToiCloudStorage(const QVariantMap &plist);
+    // true when the store took the record.
+    bool saveStickieToiCloudStorage(const QVariantMap &plist);
     void defaultBackToLocalStorage();
     void runiCloudAlert();
     void registerForiCloudContainerNotifications();
+    void cleariCloudContainerNotifications();
+    void iCloudAccountAvailabilityChanged();
+    void iCloudKeyValueStoreDidChangeExternally();
+
+    // --- note browsers ---
+    // The line by which the browsers show a note: the start of its decrypted text.
+    QString getSummaryForNote(const QVariantMap &plist);
+    // Every record of the store the notes on screen came from, in listing or array order;
+    // empty when none were loaded or no cloud account is known.
+    QList<QVariantMap> getPlistsFromStoreInUse();
+    // Deletes the note from the store in use: its file in the note folder, or its element of
+    // the cloud array. false, with a log line and a beep, when it could not.
+    bool deleteStickieFromStore(const QVariantMap &plist);
+    // Opens the note's window, or brings it forward when the note already has one.
+    void restoreStickie(const QVariantMap &plist);
 
     // --- preferences window ---
     void setPreferenceButtons();
+    // The action of the store buttons and the transparency slider.
+    void handleControl(QObject *sender);
+    void showPreferences();
+
+    // --- console ---
+    // Sends standard error into the console window from now on (and still to the terminal).
+    void pipeOutputToConsole();
+    void showConsole();
+
+    // --- migration between the stores ---
+    void copyLocalToiCloud();
+    void copyiCloudToLocal();
 
     // --- note commands ---
     void setColour(int tag);
@@ -100,6 +132,7 @@ public:
     QPointer<QWidget> prefsWindow;
     QPointer<QSlider> focusTransparencySlider;
     QPointer<QPlainTextEdit> consoleOutputView;
+    std::unique_ptr<StandardErrorPipe> pipe;
     qint32 serialNumber = 0;
     bool implementingUpdateFromiCloud = false;
 
@@ -109,7 +142,7 @@ public:
     // The note controller whose window is the active window, if any.
     StickieWindowController *keyStickieController() const;
 
-    // A font of that family when it is installed, at that size (0 gives the default size).
+    // The face the record names, at that size (0 gives the default size), when one is installed.
     static std::optional<QFont> fontWithName(const QString &name, float size);
 
 signals:
@@ -136,10 +169,38 @@ private:
     void applyFontColour(StickieWindowController &controller, const StickieRecord &record);
     void applyPosition(StickieWindowController &controller, const StickieRecord &record);
     QVariantMap plistFromController(StickieWindowController &controller);
+    QList<QVariantMap> getClosedAndOpenPlistsFromiCloudStorage();
+    bool deleteStickieFromLocalStorage(const QVariantMap &plist);
+    bool deleteStickieFromiCloudStorage(const QVariantMap &plist);
+    void failedToDelete(const QString &location);
+    void dropControllersNamed(const QString &name);
+    // What the user can change in a note, beyond where the window stands.
+    static QVariantList contentOf(StickieWindowController &controller);
+    void rememberLoadedContent();
+    // Where the user was before a rebuild: the key note, its cursor, selection and scroll.
+    struct NotePlace {
+        QString name;
+        int anchor = 0;
+        int position = 0;
+        int verticalScroll = 0;
+        int horizontalScroll = 0;
+    };
+    std::optional<NotePlace> placeOfKeyStickie() const;
+    void returnTo(const NotePlace &place);
+
+    bool migrationAllowed();
+    void showMigrationAlert(const QString &informativeText);
 
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;
+    std::unique_ptr<ConsoleDisplay> m_consoleDisplay;
     std::optional<QPoint> m_lastCascadeTopLeft;
     QString m_lastSaveFailure;
     bool m_savesFailing = false;
+    // What the last cloud load put in each window, by note name: lifting the embargo lowers only
+    // the dirty flags that placing those windows raised, not a user's edit.
+    std::map<QString, QVariantList> m_loadedContent;
+    // Only the release scheduled by the latest cloud load lifts the embargo.
+    quint64 m_embargoGeneration = 0;
+    SaveFailureLog m_saveFailures;
 };

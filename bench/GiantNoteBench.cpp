@@ -1,8 +1,14 @@
+#include "app/AppDelegate.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
+#include "platform/AtomicFile.h"
+#include "platform/PropertyList.h"
+#include "store/AES256.h"
+#include "store/StickiePlistKeys.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -53,3 +59,20 @@ void BM_TypeIntoGiantOneLineNote(benchmark::State &state)
 BENCHMARK(BM_TypeIntoGiantOneLineNote)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
+
+// What one save pass does for a giant note: encrypt, build the record's XML, write it
+// atomically (synced to disk).
+void BM_SaveGiantNoteRecord(benchmark::State &state)
+{
+    const QString text = oneLine(int(state.range(0)));
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        const QVariantMap record{
+            {StickiePlistKey::text, AES256::encryptString(text, AppDelegate::passphrase)},
+            {StickiePlistKey::name, QStringLiteral("giant")}};
+        benchmark::DoNotOptimize(
+            AtomicFile::write(folder.filePath("giant"), PropertyList::toXml(record)));
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_SaveGiantNoteRecord)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);

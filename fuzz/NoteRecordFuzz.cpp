@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <cmath>
 #include <cstdint>
@@ -76,10 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkRecord(StickieRecord::fromPlist(*plist));
     loader.app->implementStickieFromPlist(*plist);
     QCoreApplication::processEvents();
-    // The record the save path would write from that window holds no non-finite number.
+    // The window fits the screens, and the record the save path would write from it holds no
+    // non-finite number.
+    const QSizeF screens = QGuiApplication::primaryScreen()->virtualGeometry().size();
     for (const auto &controller : *loader.app->windowControllers) {
-        const QVariant height = QVariant(controller->expandedHeight());
-        if (!std::isfinite(height.toDouble()))
+        const QRectF frame = controller->window()->frame();
+        if (frame.width() > screens.width() || frame.height() > screens.height() ||
+            !std::isfinite(controller->expandedHeight()) ||
+            controller->expandedHeight() > screens.height())
             std::abort();
     }
     loader.app->windowControllers.reset();

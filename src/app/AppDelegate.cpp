@@ -1,8 +1,8 @@
 #include "AppDelegate.h"
 
 #include "app/ApplicationMenu.h"
-#include "note/FontName.h"
 #include "app/ConsoleDisplay.h"
+#include "note/FontName.h"
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QScreen>
 #include <QSet>
@@ -136,6 +137,10 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
             Log::line(QStringLiteral("skipping %1: not a note file").arg(path));
             continue;
         }
+        if (QFileInfo(path).isSymLink())
+            Log::line(QStringLiteral("%1 is a symbolic link; the note's next save replaces the "
+                                     "link with its own file and leaves the link's target as it is")
+                          .arg(path));
         adoptFileNameWhenUnnamed(entry, *plist);
         claimOwnName(folder, entry, *plist, claimed);
         plists.append(*plist);
@@ -289,8 +294,17 @@ void AppDelegate::applyPosition(StickieWindowController &controller, const Stick
     case WindowPosition::Placement::KeepLayoutFrame:
         break;
     }
-    // A record made on a larger or a second screen must not leave the note out of reach.
-    const QRectF frame = window->frame();
+    // A record made on a larger or a second screen must not leave the note out of reach, nor
+    // larger than every screen together.
+    QRectF frame = window->frame();
+    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+        const QSizeF screens = primary->virtualGeometry().size();
+        if (frame.width() > screens.width() || frame.height() > screens.height()) {
+            frame.setSize(frame.size().boundedTo(screens));
+            window->setFrame(frame, false);
+            frame = window->frame();
+        }
+    }
     const QRectF visible = ScreenGeometry::keptOnScreen(frame);
     if (visible != frame)
         window->setFrame(visible, false);

@@ -153,10 +153,13 @@ TEST(LocalLoadingBadInput, AbsurdHeightIsClampedAndNeverSavedAsInfinity)
     plist.insert(K::collapsed, true);
     plist.insert(K::expandedHeight, 1e308);
     plist.insert(K::winSize, KeyedArchive::archiveSize({1e308, 1e308}));
+    plist.insert(K::relativePosition, KeyedArchive::archiveSize({0.1, 0.1}));
     harness.env.writeNoteRecord("10", plist);
     harness.launch();
     StickieWindowController *note = harness.visibleControllers().front();
-    const double screens = QGuiApplication::primaryScreen()->virtualGeometry().height();
+    const QSize virtualSize = QGuiApplication::primaryScreen()->virtualGeometry().size();
+    EXPECT_LE(note->window()->frame().width(), virtualSize.width());
+    const double screens = virtualSize.height();
     EXPECT_LE(note->expandedHeight(), screens);
     note->window()->setDocumentEdited(true);
     harness.runSavePass();

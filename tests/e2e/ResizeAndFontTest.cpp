@@ -109,3 +109,43 @@ TEST_F(ResizeAndFontTest, AFoldedNoteDraggedDownByItsBottomEdgeUnfoldsAtThatHeig
         return record && !record->value(QStringLiteral("collapsed")).toBool();
     })) << str(app->standardError());
 }
+
+// The font dialog, driven from the keyboard as a user would: its face, style and size fields
+// in turn, then Return.
+TEST_F(ResizeAndFontTest, AFaceChosenInTheFontDialogComesBackAtTheNextStart)
+{
+    std::unique_ptr<NotelarkProcess> app;
+    const std::optional<Window> note = launchWithNewNote(app);
+    ASSERT_TRUE(note) << str(app->standardError());
+    ASSERT_TRUE(xvfb.type(*note, QStringLiteral("Set in serif")));
+    ASSERT_TRUE(xvfb.key(*note, QStringLiteral("ctrl+t")));
+    const std::optional<Window> dialog = xvfb.waitForWindow(QStringLiteral("^Select Font$"));
+    ASSERT_TRUE(dialog) << str(app->standardError());
+    ASSERT_TRUE(xvfb.type(*dialog, QStringLiteral("DejaVu Serif")));
+    ASSERT_TRUE(xvfb.key(*dialog, QStringLiteral("Tab")));
+    ASSERT_TRUE(xvfb.type(*dialog, QStringLiteral("Bold Italic")));
+    ASSERT_TRUE(xvfb.key(*dialog, QStringLiteral("Tab")));
+    ASSERT_TRUE(xvfb.key(*dialog, QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(xvfb.type(*dialog, QStringLiteral("20")));
+    ASSERT_TRUE(xvfb.key(*dialog, QStringLiteral("Return")));
+
+    const QString face = QStringLiteral("DejaVu Serif-Bold Italic");
+    const auto holdsTheFace = [&](const QString &name) {
+        const auto record = profile.record(name);
+        return record && record->value(QStringLiteral("fontName")).toString() == face &&
+               record->value(QStringLiteral("fontSize")).toDouble() == 20.0;
+    };
+    const std::optional<QString> name = waitForOnlyNote();
+    ASSERT_TRUE(name);
+    ASSERT_TRUE(waitUntil([&] { return holdsTheFace(*name); })) << str(app->standardError());
+    ASSERT_TRUE(xvfb.key(*note, QStringLiteral("ctrl+q")));
+    ASSERT_EQ(app->waitForExit(), 0);
+
+    // The next start places the note, and the save that follows writes the font the window
+    // really has: the layout's own, were the stored face not found.
+    app = launch();
+    ASSERT_TRUE(xvfb.waitForWindow(QStringLiteral("^Set in serif$"))) << str(app->standardError());
+    ASSERT_TRUE(waitUntil([&] { return !app->writeTimes().isEmpty(); }))
+        << str(app->standardError());
+    EXPECT_TRUE(holdsTheFace(*name)) << str(app->standardError());
+}

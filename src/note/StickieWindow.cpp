@@ -361,8 +361,24 @@ void StickieWindow::resizeByHand(QPoint globalPosition)
 void StickieWindow::paintTitleStrip()
 {
     QPainter painter(m_ui->titleStrip);
-    painter.fillRect(m_ui->titleStrip->rect(),
-                     ColourPalette::titleStripColourForName(contentView()->colour()));
+    const QRect strip = m_ui->titleStrip->rect();
+    painter.fillRect(strip, ColourPalette::titleStripColourForName(contentView()->colour()));
+    if (m_unsavedReason.isEmpty())
+        return;
+    // A red band along the strip's bottom edge, seen on every colour and even when folded.
+    const int band = std::max(2, strip.height() / 4);
+    painter.fillRect(QRect(strip.left(), strip.bottom() - band + 1, strip.width(), band),
+                     QColor(200, 30, 30));
+}
+
+void StickieWindow::setUnsavedReason(const QString &reason)
+{
+    if (reason == m_unsavedReason)
+        return;
+    m_unsavedReason = reason;
+    m_ui->titleStrip->setToolTip(reason.isEmpty() ? QString()
+                                                  : QStringLiteral("Not saved: %1").arg(reason));
+    m_ui->titleStrip->update();
 }
 
 bool StickieWindow::titleStripMouseEvent(QEvent::Type type, QMouseEvent *event)

@@ -40,6 +40,10 @@ public:
     // The dirty flag.
     void setDocumentEdited(bool edited) { m_documentEdited = edited; }
     bool isDocumentEdited() const { return m_documentEdited; }
+    // Why the note's last save failed, shown as a mark on the title strip (its tooltip gives
+    // the reason); an empty reason clears the mark.
+    void setUnsavedReason(const QString &reason);
+    QString unsavedReason() const { return m_unsavedReason; }
 
     // --- folding ---
     void setCollapsed(bool collapsed);
@@ -89,6 +93,7 @@ private:
     StickieWindowController *m_delegate;
     QString m_title;
     bool m_documentEdited = false;
+    QString m_unsavedReason;
     bool m_collapsed = false;
     float m_expandedContentViewHeight = 0.0f;
     QPoint m_dragOffset;

@@ -1,17 +1,21 @@
 #include "AppHarness.h"
 #include "LogCapture.h"
+#include "SmallFilesystem.h"
 
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
 #include "platform/KeyedArchive.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -319,6 +323,98 @@ TEST(Saving, NewNoteOfARunStartedInTheSameSecondNeverTakesAnExistingName)
     EXPECT_EQ(
         harness.app().decryptString(first->value(K::text).toString(), AppDelegate::passphrase),
         QStringLiteral("first run"));
+}
+
+// A note folder on a real full filesystem: the note keeps its last saved text and stays dirty,
+// and is saved once space is free again.
+TEST(Saving, AFullDiskNeverEmptiesANote)
+{
+    SmallFilesystem disk;
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    AppHarness harness;
+    QDir().mkpath(QFileInfo(harness.env.noteFolder()).path());
+    ASSERT_TRUE(QFile::link(disk.path(), harness.env.noteFolder()));
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    const QString saved(1024, u's');
+    note->setText(saved);
+    note->window()->setDocumentEdited(true);
+    harness.runSavePass();
+    const QString name = note->stickieAutosaveName();
+    const QByteArray savedBytes = fileText(harness, name);
+    ASSERT_FALSE(savedBytes.isEmpty());
+
+    disk.fill();
+    type(note, "more");
+    LogCapture log;
+    harness.runSavePass();
+    EXPECT_TRUE(note->isWindowEdited());
+    EXPECT_EQ(fileText(harness, name), savedBytes);
+    EXPECT_FALSE(log.lines().filter(QStringLiteral("No space left on device")).isEmpty())
+        << log.lines().join('\n').toStdString();
+
+    disk.drain();
+    harness.runSavePass();
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_EQ(
+        harness.app().decryptString(harness.env.readNoteRecord(name)->value(K::text).toString(),
+                                    AppDelegate::passphrase),
+        note->getText());
+    EXPECT_EQ(note->getText().size(), saved.size() + 4);
+}
+
+// While a note cannot be saved its title strip carries a mark with the reason; the application
+// says so once when saves start failing and once when they work again.
+TEST(Saving, AFailingSaveMarksTheNoteUntilASaveWorks)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    const QString path = harness.env.noteFolder() + u'/' + note->stickieAutosaveName();
+    ASSERT_TRUE(QDir().mkpath(path + "/blocker"));
+    QSignalSpy failing(&harness.app(), &AppDelegate::savesFailing);
+    QSignalSpy working(&harness.app(), &AppDelegate::savesWorkAgain);
+    type(note, "precious");
+    harness.runSavePass();
+    harness.runSavePass();
+    EXPECT_FALSE(note->window()->unsavedReason().isEmpty());
+    EXPECT_TRUE(note->window()->titleStrip()->toolTip().startsWith("Not saved: "));
+    ASSERT_EQ(failing.size(), 1);
+    EXPECT_EQ(failing.front().front().toString(), note->window()->unsavedReason());
+    EXPECT_EQ(working.size(), 0);
+
+    QDir(path).removeRecursively();
+    harness.runSavePass();
+    EXPECT_TRUE(note->window()->unsavedReason().isEmpty());
+    EXPECT_TRUE(note->window()->titleStrip()->toolTip().isEmpty());
+    EXPECT_EQ(failing.size(), 1);
+    EXPECT_EQ(working.size(), 1);
+}
+
+// What the note folder refuses at the end is written to the rescue folder as the note file it
+// would have been.
+TEST(Saving, TerminationKeepsUnsavableNotesInTheRescueFolder)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    const QString name = note->stickieAutosaveName();
+    ASSERT_TRUE(QDir().mkpath(harness.env.noteFolder() + u'/' + name + "/blocker"));
+    type(note, "typed before the end");
+    LogCapture log;
+    harness.quit();
+
+    const QString rescue = harness.env.stateFolder() + QStringLiteral("/rescue");
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("note %1 could not be saved; it is kept in %2").arg(name, rescue)))
+        << log.lines().join('\n').toStdString();
+    const auto record = PropertyList::dictionaryWithContentsOfFile(rescue + u'/' + name);
+    ASSERT_TRUE(record);
+    harness.relaunch();
+    EXPECT_EQ(
+        harness.app().decryptString(record->value(K::text).toString(), AppDelegate::passphrase),
+        QStringLiteral("typed before the end"));
 }
 
 TEST(Saving, NoPassRunsWhileAnAlertIsUpAndTheRunnerGoesOnAfterIt)

@@ -88,8 +88,8 @@ TEST_F(NoteManager, CellsOfRecordsWithValuesOfTheWrongTypeStayEmpty)
     const Case cases[] = {
         {"length as text", {{K::length, "12"}, {K::colour, "Red"}}, {"No text", "", "Red"}},
         {"colour as number", {{K::length, 3}, {K::colour, 7}}, {"No text", "3", ""}},
-        {"text as number", {{K::text, 5}, {K::length, 2.5}}, {"", "2.5", ""}},
-        {"text as data", {{K::text, QByteArray("x")}, {K::length, true}}, {"", "1", ""}},
+        {"text as number", {{K::text, 5}, {K::length, 2.5}}, {"", "", ""}},
+        {"text as data", {{K::text, QByteArray("x")}, {K::length, true}}, {"", "", ""}},
         {"text not UTF-8",
          {{K::text, QString::fromLatin1(QByteArray("\xff\xfe").toBase64())}},
          {"", "", ""}},

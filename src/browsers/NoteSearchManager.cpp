@@ -69,6 +69,7 @@ void NoteSearchManager::showManager()
     matches.reserve(10);
     allnotes.clear();
     allnotes.reserve(10);
+    m_table->reloadData(); // the view never holds rows that are gone
     mainWindow->show();
     mainWindow->raise();
     mainWindow->activateWindow();
@@ -91,6 +92,7 @@ void NoteSearchManager::searchRaverere()
     const QString term = searchField->text();
     matches.clear();
     matches.reserve(10);
+    m_table->reloadData();
     // The delegate's decryption keeps no state, so the search may run it on every core.
     const auto decrypt = [this](const QString &encrypted) {
         return m_app.decryptString(encrypted, AppDelegate::passphrase);

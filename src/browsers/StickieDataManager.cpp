@@ -76,6 +76,7 @@ void StickieDataManager::showManager()
 {
     matches.clear();
     matches.reserve(10);
+    m_table->reloadData(); // the view never holds rows that are gone
     mainWindow->show();
     mainWindow->raise();
     mainWindow->activateWindow();

@@ -321,6 +321,14 @@ TEST_F(NoteManager, CloudStoreListsItsClosedElementsAndDeletesThroughTheStore)
                              "notesArray/(null)"));
     EXPECT_EQ(harness.platform.beeper.count, 1);
     EXPECT_EQ(columnOf(table(), "name"), QStringList({"cloud b", "unnamed"}));
+
+    // Nothing is written to the store while a load's embargo holds.
+    harness.app().implementingUpdateFromiCloud = true;
+    const int writes = store.writes;
+    manager->tableViewNewDeleteMatchAction(0);
+    EXPECT_EQ(store.writes, writes);
+    EXPECT_EQ(harness.platform.beeper.count, 2);
+    EXPECT_EQ(columnOf(table(), "name"), QStringList({"cloud b", "unnamed"}));
 }
 
 TEST_F(NoteManager, CloudStoreWithoutAKnownAccountListsNothing)

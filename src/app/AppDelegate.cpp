@@ -2,12 +2,14 @@
 
 #include "app/ApplicationMenu.h"
 #include "note/FontName.h"
+#include "app/ConsoleDisplay.h"
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/StandardErrorPipe.h"
 #include "platform/UserDefaults.h"
 #include "store/NoteFolder.h"
 #include "store/NoteName.h"
@@ -46,6 +48,7 @@ AppDelegate::AppDelegate(Platform platform, QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
+    pipe.reset();
     windowControllers.reset();
     if (s_instance == this)
         s_instance = nullptr;

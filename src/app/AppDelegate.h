@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "store/SaveFailureLog.h"
 
 #include <QFont>
 #include <QList>
@@ -11,11 +12,14 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class ApplicationMenu;
+class ConsoleDisplay;
+class StandardErrorPipe;
 class QAbstractButton;
 class QSlider;
 class QPlainTextEdit;
@@ -77,10 +81,14 @@ public:
     // --- cloud storage ---
     bool initialiseAppWithiCloudStorage();
     std::optional<QVariantList> getPlistsFromiCloudStorage();
-    void saveStickieToiCloudStorage(const QVariantMap &plist);
+    // true when the store took the record.
+    bool saveStickieToiCloudStorage(const QVariantMap &plist);
     void defaultBackToLocalStorage();
     void runiCloudAlert();
     void registerForiCloudContainerNotifications();
+    void cleariCloudContainerNotifications();
+    void iCloudAccountAvailabilityChanged();
+    void iCloudKeyValueStoreDidChangeExternally();
 
     // --- note browsers ---
     // The line by which the browsers show a note: the start of its decrypted text.
@@ -96,6 +104,18 @@ public:
 
     // --- preferences window ---
     void setPreferenceButtons();
+    // The action of the store buttons and the transparency slider.
+    void handleControl(QObject *sender);
+    void showPreferences();
+
+    // --- console ---
+    // Sends standard error into the console window from now on (and still to the terminal).
+    void pipeOutputToConsole();
+    void showConsole();
+
+    // --- migration between the stores ---
+    void copyLocalToiCloud();
+    void copyiCloudToLocal();
 
     // --- note commands ---
     void setColour(int tag);
@@ -112,6 +132,7 @@ public:
     QPointer<QWidget> prefsWindow;
     QPointer<QSlider> focusTransparencySlider;
     QPointer<QPlainTextEdit> consoleOutputView;
+    std::unique_ptr<StandardErrorPipe> pipe;
     qint32 serialNumber = 0;
     bool implementingUpdateFromiCloud = false;
 
@@ -153,10 +174,33 @@ private:
     bool deleteStickieFromiCloudStorage(const QVariantMap &plist);
     void failedToDelete(const QString &location);
     void dropControllersNamed(const QString &name);
+    // What the user can change in a note, beyond where the window stands.
+    static QVariantList contentOf(StickieWindowController &controller);
+    void rememberLoadedContent();
+    // Where the user was before a rebuild: the key note, its cursor, selection and scroll.
+    struct NotePlace {
+        QString name;
+        int anchor = 0;
+        int position = 0;
+        int verticalScroll = 0;
+        int horizontalScroll = 0;
+    };
+    std::optional<NotePlace> placeOfKeyStickie() const;
+    void returnTo(const NotePlace &place);
+
+    bool migrationAllowed();
+    void showMigrationAlert(const QString &informativeText);
 
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;
+    std::unique_ptr<ConsoleDisplay> m_consoleDisplay;
     std::optional<QPoint> m_lastCascadeTopLeft;
     QString m_lastSaveFailure;
     bool m_savesFailing = false;
+    // What the last cloud load put in each window, by note name: lifting the embargo lowers only
+    // the dirty flags that placing those windows raised, not a user's edit.
+    std::map<QString, QVariantList> m_loadedContent;
+    // Only the release scheduled by the latest cloud load lifts the embargo.
+    quint64 m_embargoGeneration = 0;
+    SaveFailureLog m_saveFailures;
 };

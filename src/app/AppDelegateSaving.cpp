@@ -13,6 +13,7 @@
 #include "store/NoteFolder.h"
 #include "store/NoteName.h"
 #include "store/PlistValue.h"
+#include "store/SaveFailureLog.h"
 #include "store/StickiePlistKeys.h"
 #include "store/WindowPosition.h"
 
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr double saveRunnerPeriod = 2.0;
+constexpr int terminationFlushMilliseconds = 2000;
 
 // A record holds no infinity or NaN: other readers of the file could not parse it back.
 float finiteOrZero(float value)
@@ -82,16 +84,19 @@ void AppDelegate::saveStickie(StickieWindowController *controller)
     const qint64 loadedFrom = defaults->integerForKey(DefaultsKey::notesLoadedFrom);
     const QVariantMap plist = plistFromController(*controller);
     // The flag stays up when the note folder refuses the write, so the next pass tries again
-    // instead of losing the edit.
+    // instead of losing the edit; those retries must not write their lines at every pass.
     bool settled = true;
+    Log::Hold lines;
     if (loadedFrom == NoteStore::iCloud) {
-        saveStickieToiCloudStorage(plist);
+        settled = saveStickieToiCloudStorage(plist);
     } else if (loadedFrom == NoteStore::local) {
         settled = saveStickieToLocalStorage(plist);
         reportSaveResult(*controller, settled);
     } else {
         Log::atVerbosity(1, QStringLiteral("Notes don't appear to have been loaded!!"));
     }
+    m_saveFailures.saved(controller->stickieAutosaveName(), !settled, lines.take(),
+                         m_platform.scheduler.now());
     if (settled)
         controller->window()->setDocumentEdited(false);
     controller->setWindowTitle();
@@ -129,11 +134,31 @@ void AppDelegate::releaseEmbargo()
 {
     if (windowControllers) {
         for (const auto &controller : *windowControllers) {
-            if (controller->isWindowEdited())
+            if (!controller->isWindowEdited())
+                continue;
+            // Placing a loaded window raises its flag; an edit typed since then keeps it.
+            const auto loaded = m_loadedContent.find(controller->stickieAutosaveName());
+            if (loaded == m_loadedContent.end() || loaded->second == contentOf(*controller))
                 controller->window()->setDocumentEdited(false);
         }
     }
+    m_loadedContent.clear();
     implementingUpdateFromiCloud = false;
+}
+
+QVariantList AppDelegate::contentOf(StickieWindowController &controller)
+{
+    return {controller.getText(),     controller.getColour(),     controller.getFontName(),
+            controller.getFontSize(), controller.getFontColour(), controller.isCollapsed()};
+}
+
+void AppDelegate::rememberLoadedContent()
+{
+    m_loadedContent.clear();
+    if (windowControllers) {
+        for (const auto &controller : *windowControllers)
+            m_loadedContent[controller->stickieAutosaveName()] = contentOf(*controller);
+    }
 }
 
 void AppDelegate::terminate()
@@ -148,7 +173,10 @@ void AppDelegate::applicationWillTerminate()
     rescueUnsavedNotes();
     if (defaults->integerForKey(DefaultsKey::notesLoadedFrom) == NoteStore::iCloud &&
         m_platform.cloud.ubiquityIdentityToken()) {
-        if (KeyValueStore *store = m_platform.cloud.defaultStore())
+        if (KeyValueStore *store = m_platform.cloud.defaultStore()) {
             store->synchronize();
+            // The process ends next: what is pending must leave the machine first.
+            store->flush(terminationFlushMilliseconds);
+        }
     }
 }

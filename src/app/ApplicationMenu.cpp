@@ -32,6 +32,7 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     noteManagerAction =
         addCommand(tr("Note &Manager…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     searchAction = addCommand(tr("&Search…"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    addPreferencesCommands();
     addSeparator();
     quitAction = addCommand(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, &m_app, &AppDelegate::terminate, Qt::QueuedConnection);
@@ -79,6 +80,20 @@ void ApplicationMenu::addColourMenu()
         connect(item, &QAction::triggered, &m_app, [this, tag] { m_app.setColour(tag); });
     }
     m_noteActions.append(colourMenu->menuAction());
+}
+
+void ApplicationMenu::addPreferencesCommands()
+{
+    preferencesAction = addCommand(tr("Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(preferencesAction, &QAction::triggered, &m_app, [this] { m_app.showPreferences(); });
+    consoleAction = addCommand(tr("Console"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    connect(consoleAction, &QAction::triggered, &m_app, [this] { m_app.showConsole(); });
+    copyLocalToCloudAction = addCommand(tr("Copy Local Notes to Cloud"), QKeySequence());
+    connect(copyLocalToCloudAction, &QAction::triggered, &m_app,
+            [this] { m_app.copyLocalToiCloud(); });
+    copyCloudToLocalAction = addCommand(tr("Copy Cloud Notes to Local"), QKeySequence());
+    connect(copyCloudToLocalAction, &QAction::triggered, &m_app,
+            [this] { m_app.copyiCloudToLocal(); });
 }
 
 void ApplicationMenu::showTrayIcon()

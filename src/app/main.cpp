@@ -1,12 +1,15 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
 #include "browsers/NoteBrowsers.h"
-#include "platform/ApplicationPlatform.h"
+#include "app/ApplicationPlatform.h"
 #include "platform/DisplayLossWatch.h"
+#include "platform/FileDialogFolderChooser.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
+#include "prefs/ConsoleWindow.h"
+#include "prefs/PreferencesWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,6 +110,12 @@ int main(int argc, char **argv)
                      &AppDelegate::handleAnotherLaunch);
 
     NoteBrowsers browsers(delegate);
+    FileDialogFolderChooser folderChooser;
+    PreferencesWindow preferences(delegate, folderChooser);
+    ConsoleWindow console(delegate);
+    // From the start, so the console holds the launch's own log lines too.
+    delegate.pipeOutputToConsole();
+
     delegate.applicationDidFinishLaunching();
     delegate.applicationMenu().showTrayIcon();
     return app.exec();

@@ -80,6 +80,10 @@ private:
     void showTextViewMenu(const QPoint &position);
     void paintTitleStrip();
     bool titleStripMouseEvent(QEvent::Type type, QMouseEvent *event);
+    // Resizing from the window's edges and corners, through any child that lies under them.
+    Qt::Edges edgesAt(QPoint windowPosition) const;
+    bool edgeMouseEvent(QWidget *watched, QEvent::Type type, QMouseEvent *event);
+    void resizeByHand(QPoint globalPosition);
     // Tells the delegate about a move or resize that really changed the geometry.
     void reportMove();
     void reportResize();
@@ -95,6 +99,10 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_systemMoveTried = false;
+    Qt::Edges m_resizeEdges; // of the press that may start a resize
+    bool m_resizing = false;
+    QRect m_resizeStartGeometry;
+    QPoint m_resizeStartPosition;
     QPropertyAnimation *m_animation = nullptr;
     // The geometry last reported to the delegate: Qt also delivers move and resize events
     // that change nothing (at first show), and those must not mark the note edited.

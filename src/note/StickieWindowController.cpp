@@ -3,6 +3,7 @@
 #include "note/FontName.h"
 #include "note/NoteExport.h"
 
+#include "NoteTransparency.h"
 #include "StickieBackgroundView.h"
 #include "StickieWindow.h"
 #include "platform/KeyedArchive.h"
@@ -240,8 +241,8 @@ void StickieWindowController::windowDidBecomeKey()
 
 void StickieWindowController::windowDidResignKey()
 {
-    const float alpha =
-        UserDefaults::standardUserDefaults().floatForKey(QStringLiteral("nonFocusTransparency"));
+    const float alpha = NoteTransparency::unfocusedAlpha(
+        UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("nonFocusTransparency")));
     if (m_window)
         m_window->setWindowOpacity(static_cast<double>(alpha));
 }

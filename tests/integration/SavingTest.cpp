@@ -212,6 +212,53 @@ TEST(Saving, FailedWriteKeepsTheNoteDirtyUntilItSucceeds)
         QStringLiteral("precious"));
 }
 
+TEST(Saving, AFailureThatGoesOnLogsItsLinesOnceThenOneLineAMinuteThenWhenItEnds)
+{
+    AppHarness harness;
+    harness.launch();
+    const auto notes = harness.visibleControllers();
+    StickieWindowController *note = notes.front();
+    harness.app().newStickie();
+    StickieWindowController *other = harness.visibleControllers().back();
+    const QString path = harness.env.noteFolder() + u'/' + note->stickieAutosaveName();
+    const QString otherPath = harness.env.noteFolder() + u'/' + other->stickieAutosaveName();
+    for (const QString &blocked : {path, otherPath})
+        ASSERT_TRUE(QDir().mkpath(blocked + "/blocker"));
+    type(note, "kept");
+    type(other, "kept too");
+    LogCapture log;
+    // Five minutes of passes, every two seconds.
+    for (int pass = 0; pass < 150; ++pass)
+        harness.runSavePass();
+    EXPECT_EQ(log.count(QStringLiteral("usuccessful saving to %1").arg(path)), 1);
+    EXPECT_EQ(log.count(QStringLiteral("usuccessful saving to %1").arg(otherPath)), 1);
+    const QString still =
+        QStringLiteral("note %1 still cannot be saved").arg(note->stickieAutosaveName());
+    // The first failure at 2 s, then a line at 62, 122, 182 and 242 s.
+    EXPECT_EQ(log.lines().filter(still).size(), 4) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().filter(still).constFirst().endsWith(
+        QStringLiteral("usuccessful saving to %1").arg(path)));
+    EXPECT_EQ(log.lines().size(), 10);
+
+    log.clear();
+    QDir(path).removeRecursively();
+    harness.runSavePass();
+    EXPECT_EQ(log.lines()
+                  .filter(QStringLiteral("note %1 is saved again").arg(note->stickieAutosaveName()))
+                  .size(),
+              1);
+    EXPECT_EQ(log.lines().filter(note->stickieAutosaveName()).size(), 1);
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_TRUE(other->isWindowEdited());
+
+    // A new failure of the same note is told in full again.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + "/blocker"));
+    type(note, " again");
+    harness.runSavePass();
+    EXPECT_EQ(log.count(QStringLiteral("usuccessful saving to %1").arg(path)), 1);
+}
+
 TEST(Saving, TitleIsRefreshedEvenWhenTheSaveIsRefused)
 {
     AppHarness harness;

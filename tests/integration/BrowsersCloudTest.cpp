@@ -98,8 +98,7 @@ TEST_F(BrowsersOnTheCloudStore, TrashDeletesFromTheStoreAndTheOtherMachineLeavin
 
     StickieDataManager manager(harness.app());
     manager.showManager();
-    ASSERT_EQ(columnOf(*manager.table(), "name"),
-              QStringList({"deleted soon", "closed, kept"}));
+    ASSERT_EQ(columnOf(*manager.table(), "name"), QStringList({"deleted soon", "closed, kept"}));
     manager.tableViewNewDeleteMatchAction(0);
 
     EXPECT_EQ(columnOf(*manager.table(), "name"), QStringList({"closed, kept"}));

@@ -67,6 +67,7 @@ void BM_ConsoleTenMegabytesThroughThePipe(benchmark::State &state)
     const QByteArray text = logText(total);
     double longestStallMs = 0;
     double seconds = 0;
+    double droppedMegabytes = 0;
     for (auto _ : state) {
         const int target = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         QPlainTextEdit view;
@@ -95,9 +96,9 @@ void BM_ConsoleTenMegabytesThroughThePipe(benchmark::State &state)
             ticker.start();
             std::thread writer([&] {
                 for (qsizetype at = 0; at < text.size();) {
-                    const ssize_t n = ::write(target, text.constData() + at,
-                                              static_cast<size_t>(std::min<qsizetype>(
-                                                  1000, text.size() - at)));
+                    const ssize_t n =
+                        ::write(target, text.constData() + at,
+                                static_cast<size_t>(std::min<qsizetype>(1000, text.size() - at)));
                     if (n <= 0)
                         break;
                     at += n;
@@ -107,11 +108,13 @@ void BM_ConsoleTenMegabytesThroughThePipe(benchmark::State &state)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             seconds = clock.nsecsElapsed() / 1e9;
             writer.join();
+            droppedMegabytes = pipe.droppedBytes() / (1024.0 * 1024.0);
         }
         ::close(target);
     }
     state.counters["MB_per_s"] = total / (1024.0 * 1024.0) / seconds;
     state.counters["longest_stall_ms"] = longestStallMs;
+    state.counters["dropped_MB"] = droppedMegabytes;
 }
 
 BENCHMARK(BM_ConsoleDisplayThroughput)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "app/ApplicationMenu.h"
+#include "note/FontName.h"
 #include "app/ConsoleDisplay.h"
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QFontDatabase>
 #include <QScreen>
 #include <QSet>
 
@@ -262,12 +262,7 @@ void AppDelegate::applyFont(StickieWindowController &controller, const StickieRe
 
 std::optional<QFont> AppDelegate::fontWithName(const QString &name, float size)
 {
-    if (name.isEmpty() || !QFontDatabase::hasFamily(name))
-        return std::nullopt;
-    QFont font(name);
-    // Size 0 asks for the default size, as the platform's font lookup does.
-    font.setPointSizeF(size > 0.0f ? size : 12.0);
-    return font;
+    return FontName::fontNamed(name, size);
 }
 
 void AppDelegate::applyFontColour(StickieWindowController &controller, const StickieRecord &record)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "store/SaveFailureLog.h"
 
 #include <QFont>
 #include <QList>
@@ -89,6 +90,18 @@ public:
     void iCloudAccountAvailabilityChanged();
     void iCloudKeyValueStoreDidChangeExternally();
 
+    // --- note browsers ---
+    // The line by which the browsers show a note: the start of its decrypted text.
+    QString getSummaryForNote(const QVariantMap &plist);
+    // Every record of the store the notes on screen came from, in listing or array order;
+    // empty when none were loaded or no cloud account is known.
+    QList<QVariantMap> getPlistsFromStoreInUse();
+    // Deletes the note from the store in use: its file in the note folder, or its element of
+    // the cloud array. false, with a log line and a beep, when it could not.
+    bool deleteStickieFromStore(const QVariantMap &plist);
+    // Opens the note's window, or brings it forward when the note already has one.
+    void restoreStickie(const QVariantMap &plist);
+
     // --- preferences window ---
     void setPreferenceButtons();
     // The action of the store buttons and the transparency slider.
@@ -129,7 +142,7 @@ public:
     // The note controller whose window is the active window, if any.
     StickieWindowController *keyStickieController() const;
 
-    // A font of that family when it is installed, at that size (0 gives the default size).
+    // The face the record names, at that size (0 gives the default size), when one is installed.
     static std::optional<QFont> fontWithName(const QString &name, float size);
 
 signals:
@@ -156,6 +169,11 @@ private:
     void applyFontColour(StickieWindowController &controller, const StickieRecord &record);
     void applyPosition(StickieWindowController &controller, const StickieRecord &record);
     QVariantMap plistFromController(StickieWindowController &controller);
+    QList<QVariantMap> getClosedAndOpenPlistsFromiCloudStorage();
+    bool deleteStickieFromLocalStorage(const QVariantMap &plist);
+    bool deleteStickieFromiCloudStorage(const QVariantMap &plist);
+    void failedToDelete(const QString &location);
+    void dropControllersNamed(const QString &name);
     // What the user can change in a note, beyond where the window stands.
     static QVariantList contentOf(StickieWindowController &controller);
     void rememberLoadedContent();
@@ -184,4 +202,5 @@ private:
     std::map<QString, QVariantList> m_loadedContent;
     // Only the release scheduled by the latest cloud load lifts the embargo.
     quint64 m_embargoGeneration = 0;
+    SaveFailureLog m_saveFailures;
 };

@@ -13,6 +13,7 @@
 #include "store/NoteFolder.h"
 #include "store/NoteName.h"
 #include "store/PlistValue.h"
+#include "store/SaveFailureLog.h"
 #include "store/StickiePlistKeys.h"
 #include "store/WindowPosition.h"
 
@@ -83,8 +84,9 @@ void AppDelegate::saveStickie(StickieWindowController *controller)
     const qint64 loadedFrom = defaults->integerForKey(DefaultsKey::notesLoadedFrom);
     const QVariantMap plist = plistFromController(*controller);
     // The flag stays up when the note folder refuses the write, so the next pass tries again
-    // instead of losing the edit.
+    // instead of losing the edit; those retries must not write their lines at every pass.
     bool settled = true;
+    Log::Hold lines;
     if (loadedFrom == NoteStore::iCloud) {
         settled = saveStickieToiCloudStorage(plist);
     } else if (loadedFrom == NoteStore::local) {
@@ -93,6 +95,8 @@ void AppDelegate::saveStickie(StickieWindowController *controller)
     } else {
         Log::atVerbosity(1, QStringLiteral("Notes don't appear to have been loaded!!"));
     }
+    m_saveFailures.saved(controller->stickieAutosaveName(), !settled, lines.take(),
+                         m_platform.scheduler.now());
     if (settled)
         controller->window()->setDocumentEdited(false);
     controller->setWindowTitle();

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
+#include "browsers/NoteBrowsers.h"
 #include "app/ApplicationPlatform.h"
 #include "platform/DisplayLossWatch.h"
 #include "platform/FileDialogFolderChooser.h"
@@ -108,6 +109,7 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::anotherLaunchRequested, &delegate,
                      &AppDelegate::handleAnotherLaunch);
 
+    NoteBrowsers browsers(delegate);
     FileDialogFolderChooser folderChooser;
     PreferencesWindow preferences(delegate, folderChooser);
     ConsoleWindow console(delegate);

@@ -59,7 +59,9 @@ public:
     // Animation of frame changes can be switched off (tests).
     static void setFrameAnimationsEnabled(bool enabled);
 
-    QString title() const { return windowTitle(); }
+    // The title exactly as given; the desktop shows it as it is, "[*]" included.
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
 
     // The text view's changes, made by the user: raises the dirty flag.
     void textDidChange();
@@ -78,6 +80,10 @@ private:
     void showTextViewMenu(const QPoint &position);
     void paintTitleStrip();
     bool titleStripMouseEvent(QEvent::Type type, QMouseEvent *event);
+    // Resizing from the window's edges and corners, through any child that lies under them.
+    Qt::Edges edgesAt(QPoint windowPosition) const;
+    bool edgeMouseEvent(QWidget *watched, QEvent::Type type, QMouseEvent *event);
+    void resizeByHand(QPoint globalPosition);
     // Tells the delegate about a move or resize that really changed the geometry.
     void reportMove();
     void reportResize();
@@ -85,6 +91,7 @@ private:
 
     std::unique_ptr<Ui::Stickie> m_ui;
     StickieWindowController *m_delegate;
+    QString m_title;
     bool m_documentEdited = false;
     QString m_unsavedReason;
     bool m_collapsed = false;
@@ -92,6 +99,10 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_systemMoveTried = false;
+    Qt::Edges m_resizeEdges; // of the press that may start a resize
+    bool m_resizing = false;
+    QRect m_resizeStartGeometry;
+    QPoint m_resizeStartPosition;
     QPropertyAnimation *m_animation = nullptr;
     // The geometry last reported to the delegate: Qt also delivers move and resize events
     // that change nothing (at first show), and those must not mark the note edited.

@@ -212,6 +212,53 @@ TEST(Saving, FailedWriteKeepsTheNoteDirtyUntilItSucceeds)
         QStringLiteral("precious"));
 }
 
+TEST(Saving, AFailureThatGoesOnLogsItsLinesOnceThenOneLineAMinuteThenWhenItEnds)
+{
+    AppHarness harness;
+    harness.launch();
+    const auto notes = harness.visibleControllers();
+    StickieWindowController *note = notes.front();
+    harness.app().newStickie();
+    StickieWindowController *other = harness.visibleControllers().back();
+    const QString path = harness.env.noteFolder() + u'/' + note->stickieAutosaveName();
+    const QString otherPath = harness.env.noteFolder() + u'/' + other->stickieAutosaveName();
+    for (const QString &blocked : {path, otherPath})
+        ASSERT_TRUE(QDir().mkpath(blocked + "/blocker"));
+    type(note, "kept");
+    type(other, "kept too");
+    LogCapture log;
+    // Five minutes of passes, every two seconds.
+    for (int pass = 0; pass < 150; ++pass)
+        harness.runSavePass();
+    EXPECT_EQ(log.count(QStringLiteral("usuccessful saving to %1").arg(path)), 1);
+    EXPECT_EQ(log.count(QStringLiteral("usuccessful saving to %1").arg(otherPath)), 1);
+    const QString still =
+        QStringLiteral("note %1 still cannot be saved").arg(note->stickieAutosaveName());
+    // The first failure at 2 s, then a line at 62, 122, 182 and 242 s.
+    EXPECT_EQ(log.lines().filter(still).size(), 4) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().filter(still).constFirst().endsWith(
+        QStringLiteral("usuccessful saving to %1").arg(path)));
+    EXPECT_EQ(log.lines().size(), 10);
+
+    log.clear();
+    QDir(path).removeRecursively();
+    harness.runSavePass();
+    EXPECT_EQ(log.lines()
+                  .filter(QStringLiteral("note %1 is saved again").arg(note->stickieAutosaveName()))
+                  .size(),
+              1);
+    EXPECT_EQ(log.lines().filter(note->stickieAutosaveName()).size(), 1);
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_TRUE(other->isWindowEdited());
+
+    // A new failure of the same note is told in full again.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + "/blocker"));
+    type(note, " again");
+    harness.runSavePass();
+    EXPECT_EQ(log.count(QStringLiteral("usuccessful saving to %1").arg(path)), 1);
+}
+
 TEST(Saving, TitleIsRefreshedEvenWhenTheSaveIsRefused)
 {
     AppHarness harness;
@@ -368,4 +415,34 @@ TEST(Saving, TerminationKeepsUnsavableNotesInTheRescueFolder)
     EXPECT_EQ(
         harness.app().decryptString(record->value(K::text).toString(), AppDelegate::passphrase),
         QStringLiteral("typed before the end"));
+}
+
+TEST(Saving, NoPassRunsWhileAnAlertIsUpAndTheRunnerGoesOnAfterIt)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    const QString name = note->stickieAutosaveName();
+    type(note, "typed before the alert");
+    bool writtenWhileShown = true;
+    harness.platform.alerts.whileShown = [&] {
+        harness.platform.scheduler.advanceBy(7.0);
+        writtenWhileShown = !harness.env.noteFolderEntries().isEmpty();
+    };
+    harness.platform.alerts.answers = {0};
+    harness.app().runiCloudAlert();
+    harness.platform.alerts.whileShown = nullptr;
+    EXPECT_FALSE(writtenWhileShown);
+    EXPECT_TRUE(note->isWindowEdited());
+
+    // The pass that fell due runs once, not once for every period spent in the alert.
+    LogCapture log;
+    UserDefaults::standardUserDefaults().setInteger(4, DefaultsKey::verbosity);
+    harness.platform.scheduler.advanceBy(0.0);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("writing ")).size(), 1);
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_EQ(harness.env.noteFolderEntries(), QStringList({name}));
+    type(note, " and after");
+    harness.runSavePass();
+    EXPECT_FALSE(note->isWindowEdited());
 }

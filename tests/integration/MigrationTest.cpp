@@ -281,6 +281,7 @@ TEST_F(MigrationWithSyncedFolder, FiveLocalNotesTwoClosedGiveThreeCopiesThenSix)
 {
     writeFiveLocalNotes();
     launch();
+    preferences->followAccount(*account);
     ASSERT_TRUE(preferences->accountForm()->signInWithFolder(synced.path(), QString()));
     QTRY_VERIFY_WITH_TIMEOUT(account->ubiquityIdentityToken().has_value(), 5000);
     harness.app().iCloudButon->click();
@@ -306,4 +307,9 @@ TEST_F(MigrationWithSyncedFolder, FiveLocalNotesTwoClosedGiveThreeCopiesThenSix)
                              "Switch to local storage to see them (see "
                              "Preferences)"));
     EXPECT_EQ(harness.env.noteFolderEntries().size(), 11);
+
+    // The form tells when the copies reached the folder.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        preferences->accountForm()->syncStatus().startsWith(QStringLiteral("Last synced at")),
+        5000);
 }

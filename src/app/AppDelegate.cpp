@@ -1,8 +1,8 @@
 #include "AppDelegate.h"
 
 #include "app/ApplicationMenu.h"
-#include "note/FontName.h"
 #include "app/ConsoleDisplay.h"
+#include "note/FontName.h"
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSet>
 
@@ -82,6 +83,12 @@ void AppDelegate::applicationDidFinishLaunching()
     if (prefsWindow) {
         if (auto *background = qobject_cast<StickieBackgroundView *>(prefsWindow.data()))
             background->setColour(defaults->stringForKey(DefaultsKey::prefsColour));
+    }
+    // The console is started before the defaults are registered, so that it holds the launch's
+    // own lines; its colour is only known now.
+    if (consoleOutputView) {
+        if (auto *background = qobject_cast<StickieBackgroundView *>(consoleOutputView->window()))
+            background->setColour(defaults->stringForKey(DefaultsKey::consoleColour));
     }
     setPreferenceButtons();
     startSaveRunner();

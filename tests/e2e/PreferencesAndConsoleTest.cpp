@@ -177,3 +177,67 @@ TEST_F(PreferencesAndConsoleTest, ConsoleShowsWhatTheApplicationLogs)
     ASSERT_TRUE(xvfb.key(*note, QStringLiteral("ctrl+q")));
     EXPECT_EQ(app->waitForExit(), 0);
 }
+
+// Where the controls sit in the preferences window, from its top-left corner, with the style
+// and fonts the test machine runs (Fusion, DejaVu Sans).
+namespace PreferencesLayout {
+constexpr QPoint localButton{30, 49};
+constexpr QPoint iCloudButton{30, 75};
+constexpr int sliderY = 140;
+constexpr int sliderHandleAtDefault = 367; // the handle's x at 0.97
+constexpr int sliderHandleAtMinimum = 112;
+} // namespace PreferencesLayout
+
+TEST_F(PreferencesAndConsoleTest, MouseClicksOnTheStoreButtonsAndDragsOfTheSliderHandle)
+{
+    namespace L = PreferencesLayout;
+    std::unique_ptr<NotelarkProcess> app;
+    const std::optional<Window> note = launchWithNewNote(app);
+    ASSERT_TRUE(note) << "no \"New Note\" window\n" << str(app->standardError());
+    ASSERT_TRUE(xvfb.key(*note, QStringLiteral("ctrl+comma")));
+    const auto prefs = xvfb.waitForWindow(QStringLiteral("^Preferences$"));
+    ASSERT_TRUE(prefs) << str(app->standardError());
+    // Clear of the notes, which a store switch reopens on top of other windows.
+    const QRect placed(700, 100, 460, 520);
+    ASSERT_TRUE(xvfb.moveAndResize(*prefs, placed));
+    const QPoint origin = placed.topLeft();
+    const auto mouse = [&](const QStringList &steps) { return xvfb.xdotool(steps).succeeded(); };
+    const auto at = [&](QPoint point) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(origin.x() + point.x()),
+                           QString::number(origin.y() + point.y())};
+    };
+    const auto drag = [&](int fromX, int toX) {
+        return mouse(at({fromX, L::sliderY}) + QStringList{QStringLiteral("mousedown"), "1"} +
+                     at({(fromX + toX) / 2, L::sliderY}) + at({toX, L::sliderY}) +
+                     QStringList{QStringLiteral("mouseup"), "1"});
+    };
+
+    ASSERT_TRUE(mouse(at(L::iCloudButton) + QStringList{QStringLiteral("click"), "1"}));
+    const auto alert = xvfb.waitForWindow(QStringLiteral("^Notes storage$"));
+    ASSERT_TRUE(alert) << str(app->standardError());
+    ASSERT_TRUE(xvfb.key(*alert, QStringLiteral("Return")));
+    EXPECT_TRUE(waitUntil([&] { return storedDefault("storeOption") == QVariant(qint64(1)); }));
+    ASSERT_TRUE(mouse(at(L::localButton) + QStringList{QStringLiteral("click"), "1"}));
+    EXPECT_TRUE(waitUntil([&] { return storedDefault("storeOption") == QVariant(qint64(0)); }));
+
+    const auto noteNow = xvfb.waitForWindow(QStringLiteral("^New Note$"));
+    ASSERT_TRUE(noteNow);
+    // Past the left end: the slider stops at its minimum and no note vanishes.
+    ASSERT_TRUE(drag(L::sliderHandleAtDefault, 0));
+    EXPECT_TRUE(waitUntil([&] {
+        return std::abs(storedDefault("nonFocusTransparency").toDouble() - 0.2) < 1e-6;
+    })) << storedDefault("nonFocusTransparency").toDouble();
+    EXPECT_TRUE(opacityNear(*noteNow, 0.2)) << "opacity " << opacityOf(*noteNow).value_or(-1);
+
+    // Half way along: every unfocused note takes the stored value at once.
+    ASSERT_TRUE(
+        drag(L::sliderHandleAtMinimum, (L::sliderHandleAtMinimum + L::sliderHandleAtDefault) / 2));
+    double stored = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        stored = storedDefault("nonFocusTransparency").toDouble();
+        return stored > 0.45 && stored < 0.75;
+    })) << stored;
+    EXPECT_TRUE(opacityNear(*noteNow, stored)) << "opacity " << opacityOf(*noteNow).value_or(-1);
+    ASSERT_TRUE(xvfb.key(*noteNow, QStringLiteral("ctrl+q")));
+    EXPECT_EQ(app->waitForExit(), 0);
+}

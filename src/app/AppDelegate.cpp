@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSet>
 
@@ -83,6 +84,12 @@ void AppDelegate::applicationDidFinishLaunching()
     if (prefsWindow) {
         if (auto *background = qobject_cast<StickieBackgroundView *>(prefsWindow.data()))
             background->setColour(defaults->stringForKey(DefaultsKey::prefsColour));
+    }
+    // The console is started before the defaults are registered, so that it holds the launch's
+    // own lines; its colour is only known now.
+    if (consoleOutputView) {
+        if (auto *background = qobject_cast<StickieBackgroundView *>(consoleOutputView->window()))
+            background->setColour(defaults->stringForKey(DefaultsKey::consoleColour));
     }
     setPreferenceButtons();
     startSaveRunner();

@@ -1,7 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
-#include "browsers/NoteBrowsers.h"
 #include "app/ApplicationPlatform.h"
+#include "browsers/NoteBrowsers.h"
+#include "cloud/SyncedCloudAccount.h"
 #include "platform/DisplayLossWatch.h"
 #include "platform/FileDialogFolderChooser.h"
 #include "platform/Log.h"
@@ -112,6 +113,8 @@ int main(int argc, char **argv)
     NoteBrowsers browsers(delegate);
     FileDialogFolderChooser folderChooser;
     PreferencesWindow preferences(delegate, folderChooser);
+    if (auto *account = dynamic_cast<SyncedCloudAccount *>(&delegate.platform().cloud))
+        preferences.followAccount(*account);
     ConsoleWindow console(delegate);
     // From the start, so the console holds the launch's own log lines too.
     delegate.pipeOutputToConsole();

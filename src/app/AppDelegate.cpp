@@ -220,7 +220,10 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     controller->setCollapsed(record.collapsed);
     if (record.expandedHeight)
         controller->setExpandedHeight(shownHeight(*record.expandedHeight));
-    controller->showWindow();
+    if (m_keptStickie)
+        controller->window()->show(); // the kept key note keeps the keyboard
+    else
+        controller->showWindow();
     addControllerToCollection(std::move(controller));
 }
 

@@ -88,6 +88,18 @@ public:
     void runiCloudAlert();
     void registerForiCloudContainerNotifications();
 
+    // --- note browsers ---
+    // The line by which the browsers show a note: the start of its decrypted text.
+    QString getSummaryForNote(const QVariantMap &plist);
+    // Every record of the store the notes on screen came from, in listing or array order;
+    // empty when none were loaded or no cloud account is known.
+    QList<QVariantMap> getPlistsFromStoreInUse();
+    // Deletes the note from the store in use: its file in the note folder, or its element of
+    // the cloud array. false, with a log line and a beep, when it could not.
+    bool deleteStickieFromStore(const QVariantMap &plist);
+    // Opens the note's window, or brings it forward when the note already has one.
+    void restoreStickie(const QVariantMap &plist);
+
     // --- preferences window ---
     void setPreferenceButtons();
 
@@ -132,6 +144,11 @@ private:
     void applyFontColour(StickieWindowController &controller, const QVariantMap &plist);
     void applyPosition(StickieWindowController &controller, const QVariantMap &plist);
     QVariantMap plistFromController(StickieWindowController &controller);
+    QList<QVariantMap> getClosedAndOpenPlistsFromiCloudStorage();
+    bool deleteStickieFromLocalStorage(const QVariantMap &plist);
+    bool deleteStickieFromiCloudStorage(const QVariantMap &plist);
+    void failedToDelete(const QString &location);
+    void dropControllersNamed(const QString &name);
 
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;

@@ -29,6 +29,10 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     exportAction = addCommand(tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, &m_app, [this] { m_app.exportStickie(); });
     addSeparator();
+    noteManagerAction =
+        addCommand(tr("Note &Manager…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    searchAction = addCommand(tr("&Search…"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    addSeparator();
     quitAction = addCommand(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, &m_app, &AppDelegate::terminate, Qt::QueuedConnection);
 }

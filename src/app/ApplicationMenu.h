@@ -31,6 +31,9 @@ public:
     QAction *exportAction = nullptr;
     QAction *fontAction = nullptr;
     QAction *textColourAction = nullptr;
+    // Opened by the windows that main wires to them.
+    QAction *noteManagerAction = nullptr;
+    QAction *searchAction = nullptr;
     QAction *quitAction = nullptr;
     QMenu *colourMenu = nullptr;
 

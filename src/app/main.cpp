@@ -1,7 +1,11 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
+<<<<<<< HEAD
 #include "cli/CommandLine.h"
 #include "cli/InstanceClient.h"
+=======
+#include "browsers/NoteBrowsers.h"
+>>>>>>> browsers
 #include "platform/ApplicationPlatform.h"
 #include "platform/DisplayLossWatch.h"
 #include "platform/Log.h"
@@ -115,6 +119,7 @@ int main(int argc, char **argv)
         return delegate.answerLaunchRequest(request.command, request.argument);
     });
 
+    NoteBrowsers browsers(delegate);
     delegate.applicationDidFinishLaunching();
     delegate.applicationMenu().showTrayIcon();
     // The command that started this instance runs here, as it would in a running one.

@@ -172,6 +172,7 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     applyFontColour(*controller, plist);
     applyPosition(*controller, plist);
     controller->setCollapsed(PlistValue::boolValue(plist.value(StickiePlistKey::collapsed)));
+    controller->setKeptAbove(PlistValue::boolValue(plist.value(StickiePlistKey::keepAbove)));
     if (auto height = PlistValue::doubleValue(plist.value(StickiePlistKey::expandedHeight)))
         controller->setExpandedHeight(static_cast<float>(*height));
     controller->showWindow();
@@ -319,6 +320,8 @@ void AppDelegate::addControllerToCollection(std::unique_ptr<StickieWindowControl
         windowControllers->reserve(6);
     }
     controller->window()->addActions(m_menu->noteActions());
+    connect(controller->window(), &StickieWindow::windowMenuAboutToShow, m_menu.get(),
+            &ApplicationMenu::refreshCheckStates);
     windowControllers->push_back(std::move(controller));
 }
 

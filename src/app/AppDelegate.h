@@ -60,6 +60,14 @@ public:
     // Every open note to the front (the tray icon's click).
     void bringAllStickiesForward();
 
+    // --- desktop: start at login, keep above ---
+    bool startsAtLogin() const;
+    void setStartsAtLogin(bool start);
+    bool keyStickieKeptAbove() const;
+    // Flips Keep Above Others of the key note; the next pass stores it with the note. The
+    // note's new state.
+    bool toggleKeepAbove();
+
     // --- note record: names, folder, text encryption ---
     QString getUniqueName();
     // The note folder's path, created when missing; a null string when it cannot be had.

@@ -18,7 +18,7 @@ void bringForward(StickieWindow *window)
 {
     window->show();
     window->raise();
-    window->activateWindow();
+    window->becomeKey();
 }
 
 } // namespace
@@ -109,5 +109,5 @@ void AppDelegate::bringAllStickiesForward()
         }
     }
     if (last)
-        last->activateWindow();
+        last->becomeKey();
 }

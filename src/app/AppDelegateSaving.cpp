@@ -64,6 +64,9 @@ QVariantMap AppDelegate::plistFromController(StickieWindowController &controller
 
     plist.insert(StickiePlistKey::collapsed, controller.isCollapsed());
     plist.insert(StickiePlistKey::expandedHeight, QVariant(controller.expandedHeight()));
+    // Only written when set, so the records of everyone else stay as they were.
+    if (controller.isKeptAbove())
+        plist.insert(StickiePlistKey::keepAbove, true);
     return plist;
 }
 

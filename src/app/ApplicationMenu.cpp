@@ -28,10 +28,23 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     connect(textColourAction, &QAction::triggered, &m_app, [this] { m_app.showTextColourPanel(); });
     exportAction = addCommand(tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, &m_app, [this] { m_app.exportStickie(); });
+    keepAboveAction =
+        addCommand(tr("Keep Above Others"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    keepAboveAction->setCheckable(true);
+    connect(keepAboveAction, &QAction::triggered, &m_app,
+            [this] { keepAboveAction->setChecked(m_app.toggleKeepAbove()); });
     addSeparator();
     noteManagerAction =
         addCommand(tr("Note &Manager…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     searchAction = addCommand(tr("&Search…"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    startAtLoginAction =
+        addCommand(tr("Start at Login"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    startAtLoginAction->setCheckable(true);
+    connect(startAtLoginAction, &QAction::triggered, &m_app, [this] {
+        m_app.setStartsAtLogin(!m_app.startsAtLogin());
+        refreshCheckStates();
+    });
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &ApplicationMenu::refreshCheckStates);
     addSeparator();
     quitAction = addCommand(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, &m_app, &AppDelegate::terminate, Qt::QueuedConnection);
@@ -39,10 +52,18 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
 
 ApplicationMenu::~ApplicationMenu() = default;
 
+void ApplicationMenu::refreshCheckStates()
+{
+    keepAboveAction->setChecked(m_app.keyStickieKeptAbove());
+    startAtLoginAction->setChecked(m_app.startsAtLogin());
+}
+
 QAction *ApplicationMenu::addCommand(const QString &text, const QKeySequence &shortcut)
 {
     auto *action = new QAction(text, this);
     action->setShortcut(shortcut);
+    // Some desktops hide shortcuts in context menus, the only menus a note has.
+    action->setShortcutVisibleInContextMenu(true);
     m_menu->addAction(action);
     m_noteActions.append(action);
     return action;
@@ -73,7 +94,11 @@ void ApplicationMenu::showTrayIcon()
     if (!QSystemTrayIcon::isSystemTrayAvailable() || m_tray)
         return;
     m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
-    m_tray->setToolTip(QStringLiteral("Notelark"));
+    m_tray->setToolTip(tr("Notelark: click to bring every note forward"));
     m_tray->setContextMenu(m_menu.get());
+    connect(m_tray, &QSystemTrayIcon::activated, &m_app, [this](auto reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_app.bringAllStickiesForward();
+    });
     m_tray->show();
 }

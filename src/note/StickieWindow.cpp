@@ -321,6 +321,7 @@ void StickieWindow::becomeKey()
 void StickieWindow::showWindowMenu(const QPoint &position)
 {
     becomeKey();
+    emit windowMenuAboutToShow();
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addActions(actions());
@@ -330,6 +331,7 @@ void StickieWindow::showWindowMenu(const QPoint &position)
 void StickieWindow::showTextViewMenu(const QPoint &position)
 {
     becomeKey();
+    emit windowMenuAboutToShow();
     QMenu *menu = textView()->createStandardContextMenu(position);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (!actions().isEmpty()) {

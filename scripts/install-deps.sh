@@ -9,6 +9,7 @@ packages=(
     libssl-dev openssl libplist-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+    dpkg-dev fakeroot file librsvg2-bin help2man desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -1,11 +1,9 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
-<<<<<<< HEAD
+#include "browsers/NoteBrowsers.h"
 #include "cli/CommandLine.h"
 #include "cli/InstanceClient.h"
-=======
-#include "browsers/NoteBrowsers.h"
->>>>>>> browsers
+#include "cli/NoteCatalogue.h"
 #include "platform/ApplicationPlatform.h"
 #include "platform/DisplayLossWatch.h"
 #include "platform/Log.h"
@@ -33,6 +31,11 @@ std::optional<int> answeredWithoutInstance(const CommandLine &commandLine)
     case CommandLine::Action::Version:
         std::printf("%s\n", qUtf8Printable(CommandLine::versionText()));
         return 0;
+    case CommandLine::Action::List:
+        return NoteCatalogue::list(NoteCatalogue::readStoreInUse(stderr), commandLine.json, stdout);
+    case CommandLine::Action::Search:
+        return NoteCatalogue::search(NoteCatalogue::readStoreInUse(stderr), commandLine.term,
+                                     commandLine.json, stdout);
     default:
         return std::nullopt;
     }

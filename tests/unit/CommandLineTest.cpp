@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/InstanceClient.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,25 @@ TEST(CommandLineTest, HelpNamesEveryOption)
          {"--new", "--list", "--search", "--json", "--show", "--quit", "--help", "--version"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(help.startsWith("Usage: notelark"));
+}
+
+TEST(CommandLineTest, StandardInputIsTakenWholeWhenItIsUtf8AndNotTooLong)
+{
+    const auto readFrom = [](const QByteArray &bytes, QString &error) {
+        std::FILE *input = std::tmpfile();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), input);
+        std::rewind(input);
+        const auto text = InstanceClient::readText(input, error);
+        std::fclose(input);
+        return text;
+    };
+    QString error;
+    const QByteArray megabyte = QByteArray("line ☃\n").repeated(1024 * 1024 / 9);
+    EXPECT_EQ(readFrom(megabyte, error), QString::fromUtf8(megabyte));
+    EXPECT_EQ(readFrom("", error), QString(""));
+
+    EXPECT_FALSE(readFrom("caf\xc3(", error));
+    EXPECT_EQ(error, "TEXT is not valid UTF-8 (see notelark --help)");
+    EXPECT_FALSE(readFrom(QByteArray(8 * 1024 * 1024 + 1, 'a'), error));
+    EXPECT_EQ(error, "TEXT is longer than 8 MiB (see notelark --help)");
 }

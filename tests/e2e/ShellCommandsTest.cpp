@@ -1,0 +1,172 @@
+// The command line of the real notelark binary: commands handed to a running instance on a
+// private X server, and listing and searching a crafted note folder with no display at all.
+
+#include "NoteProfile.h"
+#include "NotelarkProcess.h"
+#include "NotelarkTest.h"
+#include "WaitUntil.h"
+#include "XvfbSession.h"
+
+#include "app/AppDelegate.h"
+#include "platform/PropertyList.h"
+#include "store/AES256.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using e2e::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string str(const QString &text)
+{
+    return text.toStdString();
+}
+
+// A note file as the application writes it, text encrypted.
+void writeNote(const NoteProfile &profile, const QString &name, const QString &text, bool visible,
+               const QString &colour)
+{
+    QDir().mkpath(profile.noteFolder());
+    const QVariantMap record{{"name", name},
+                             {"text", AES256::encryptString(text, AppDelegate::passphrase)},
+                             {"visible", visible},
+                             {"colour", colour}};
+    ASSERT_TRUE(PropertyList::writeToFile(record, profile.noteFolder() + u'/' + name));
+}
+
+struct Run {
+    std::optional<int> exitCode;
+    QString out;
+    QString err;
+};
+
+Run runNotelark(const NoteProfile &profile, const QString &display, const QStringList &arguments)
+{
+    NotelarkProcess process(profile, display, arguments);
+    Run run;
+    run.exitCode = process.waitForExit();
+    run.out = process.standardOutput();
+    run.err = process.standardError();
+    return run;
+}
+
+} // namespace
+
+class ShellCommands : public NotelarkTest
+{
+protected:
+    Run notelark(const QStringList &arguments)
+    {
+        return runNotelark(profile, xvfb.display(), arguments);
+    }
+};
+
+TEST_F(ShellCommands, NewFromTheShellOpensATitledNoteSavedWithinOnePass)
+{
+    std::unique_ptr<NotelarkProcess> app;
+    ASSERT_TRUE(launchWithNewNote(app)) << str(app->standardError());
+
+    const Run run = notelark({"--new", "from the shell"});
+    EXPECT_EQ(run.exitCode, 0) << str(run.err);
+    EXPECT_TRUE(xvfb.waitForWindow("^from the shell$")) << str(app->standardError());
+    // One save pass is 2 s; the file is there well within two.
+    std::optional<QString> name;
+    EXPECT_TRUE(
+        waitUntil([&] { return (name = profile.noteWithText("from the shell")).has_value(); }, 4s))
+        << str(app->standardError());
+    EXPECT_TRUE(app->isRunning());
+}
+
+TEST_F(ShellCommands, NewStartsNotelarkWhenNoneRunsAndQuitEndsItWithItsLastSave)
+{
+    NotelarkProcess app(profile, xvfb.display(), {"--new", "first words"});
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(xvfb.waitForWindow("^first words$")) << str(app.standardError());
+
+    const Run quit = notelark({"--quit"});
+    EXPECT_EQ(quit.exitCode, 0) << str(quit.err);
+    // The client returns once the application has ended, so the file is already there.
+    EXPECT_FALSE(app.isRunning());
+    EXPECT_EQ(app.waitForExit(), 0);
+    EXPECT_TRUE(profile.noteWithText("first words")) << str(app.standardError());
+
+    const Run again = notelark({"--quit"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err, "notelark: Notelark is not running\n");
+}
+
+TEST_F(ShellCommands, ShowReopensAClosedNote)
+{
+    writeNote(profile, "20260101090000001", "closed one", false, "Blue");
+    writeNote(profile, "20260101090000002", "open one", true, "Green");
+    NotelarkProcess app(profile, xvfb.display());
+    ASSERT_TRUE(xvfb.waitForWindow("^open one$")) << str(app.standardError());
+    EXPECT_TRUE(xvfb.visibleWindows("^closed one$").isEmpty());
+
+    const Run show = notelark({"--show", "20260101090000001"});
+    EXPECT_EQ(show.exitCode, 0) << str(show.err);
+    EXPECT_TRUE(xvfb.waitForWindow("^closed one$"));
+    EXPECT_TRUE(waitUntil([&] {
+        return profile.record("20260101090000001")
+            .value_or(QVariantMap())
+            .value("visible")
+            .toBool();
+    })) << "the reopened note is not recorded as open";
+
+    const Run unknown = notelark({"--show", "20990101000000001"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err, "notelark: no note is named 20990101000000001\n");
+}
+
+class ShellSearch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(profile.isValid());
+        writeNote(profile, "20260101090000001", "Buy milk\nand bread", true, "Yellow");
+        writeNote(profile, "20260101090000002", QString(40, u'a') + "Milk" + QString(156, u'b'),
+                  false, "Blue");
+        writeNote(profile, "20260101090000003", "nothing to see", true, "Pink");
+    }
+    Run notelark(const QStringList &arguments)
+    {
+        return runNotelark(profile, QString(), arguments);
+    }
+
+    NoteProfile profile;
+};
+
+TEST_F(ShellSearch, FindsTheCraftedNotesWithoutADisplayAndNeverWrites)
+{
+    const QFileInfo folderBefore(profile.noteFolder());
+    const QStringList namesBefore = profile.noteNames();
+
+    const Run milk = notelark({"--search", "MILK"});
+    EXPECT_EQ(milk.exitCode, 0) << str(milk.err);
+    EXPECT_EQ(milk.out, "20260101090000001\topen\tYellow\tBuy milk and bread\n"
+                        "20260101090000002\tclosed\tBlue\t" +
+                            QString(25, u'a') + "Milk" + QString(25, u'b') + "\n");
+    EXPECT_EQ(milk.err, QString());
+
+    const Run none = notelark({"--search", "cheese"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, QString());
+
+    const Run listed = notelark({"--list", "--json"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out.count(u'\n'), 3);
+    EXPECT_TRUE(listed.out.startsWith(
+        R"({"colour":"Yellow","name":"20260101090000001","open":true,"summary":"Buy milk and bread"})"))
+        << str(listed.out);
+
+    EXPECT_EQ(profile.noteNames(), namesBefore);
+    EXPECT_EQ(QFileInfo(profile.noteFolder()).lastModified(), folderBefore.lastModified());
+    EXPECT_FALSE(QFileInfo::exists(profile.home() + "/.config/Notelark2/instance.lock"));
+}

@@ -40,16 +40,16 @@ void writeNote(const NoteProfile &profile, const QString &name, const QString &t
     ASSERT_TRUE(PropertyList::writeToFile(record, profile.noteFolder() + u'/' + name));
 }
 
-struct Run {
+struct ShellRun {
     std::optional<int> exitCode;
     QString out;
     QString err;
 };
 
-Run runNotelark(const NoteProfile &profile, const QString &display, const QStringList &arguments)
+ShellRun runNotelark(const NoteProfile &profile, const QString &display, const QStringList &arguments)
 {
     NotelarkProcess process(profile, display, arguments);
-    Run run;
+    ShellRun run;
     run.exitCode = process.waitForExit();
     run.out = process.standardOutput();
     run.err = process.standardError();
@@ -61,7 +61,7 @@ Run runNotelark(const NoteProfile &profile, const QString &display, const QStrin
 class ShellCommands : public NotelarkTest
 {
 protected:
-    Run notelark(const QStringList &arguments)
+    ShellRun notelark(const QStringList &arguments)
     {
         return runNotelark(profile, xvfb.display(), arguments);
     }
@@ -72,7 +72,7 @@ TEST_F(ShellCommands, NewFromTheShellOpensATitledNoteSavedWithinOnePass)
     std::unique_ptr<NotelarkProcess> app;
     ASSERT_TRUE(launchWithNewNote(app)) << str(app->standardError());
 
-    const Run run = notelark({"--new", "from the shell"});
+    const ShellRun run = notelark({"--new", "from the shell"});
     EXPECT_EQ(run.exitCode, 0) << str(run.err);
     EXPECT_TRUE(xvfb.waitForWindow("^from the shell$")) << str(app->standardError());
     // One save pass is 2 s; the file is there well within two.
@@ -89,14 +89,14 @@ TEST_F(ShellCommands, NewStartsNotelarkWhenNoneRunsAndQuitEndsItWithItsLastSave)
     ASSERT_TRUE(app.started());
     ASSERT_TRUE(xvfb.waitForWindow("^first words$")) << str(app.standardError());
 
-    const Run quit = notelark({"--quit"});
+    const ShellRun quit = notelark({"--quit"});
     EXPECT_EQ(quit.exitCode, 0) << str(quit.err);
     // The client returns once the application has ended, so the file is already there.
     EXPECT_FALSE(app.isRunning());
     EXPECT_EQ(app.waitForExit(), 0);
     EXPECT_TRUE(profile.noteWithText("first words")) << str(app.standardError());
 
-    const Run again = notelark({"--quit"});
+    const ShellRun again = notelark({"--quit"});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(again.err, "notelark: Notelark is not running\n");
 }
@@ -109,7 +109,7 @@ TEST_F(ShellCommands, ShowReopensAClosedNote)
     ASSERT_TRUE(xvfb.waitForWindow("^open one$")) << str(app.standardError());
     EXPECT_TRUE(xvfb.visibleWindows("^closed one$").isEmpty());
 
-    const Run show = notelark({"--show", "20260101090000001"});
+    const ShellRun show = notelark({"--show", "20260101090000001"});
     EXPECT_EQ(show.exitCode, 0) << str(show.err);
     EXPECT_TRUE(xvfb.waitForWindow("^closed one$"));
     EXPECT_TRUE(waitUntil([&] {
@@ -119,7 +119,7 @@ TEST_F(ShellCommands, ShowReopensAClosedNote)
             .toBool();
     })) << "the reopened note is not recorded as open";
 
-    const Run unknown = notelark({"--show", "20990101000000001"});
+    const ShellRun unknown = notelark({"--show", "20990101000000001"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.err, "notelark: no note is named 20990101000000001\n");
 }
@@ -135,7 +135,7 @@ protected:
                   false, "Blue");
         writeNote(profile, "20260101090000003", "nothing to see", true, "Pink");
     }
-    Run notelark(const QStringList &arguments)
+    ShellRun notelark(const QStringList &arguments)
     {
         return runNotelark(profile, QString(), arguments);
     }
@@ -148,18 +148,18 @@ TEST_F(ShellSearch, FindsTheCraftedNotesWithoutADisplayAndNeverWrites)
     const QFileInfo folderBefore(profile.noteFolder());
     const QStringList namesBefore = profile.noteNames();
 
-    const Run milk = notelark({"--search", "MILK"});
+    const ShellRun milk = notelark({"--search", "MILK"});
     EXPECT_EQ(milk.exitCode, 0) << str(milk.err);
     EXPECT_EQ(milk.out, "20260101090000001\topen\tYellow\tBuy milk and bread\n"
                         "20260101090000002\tclosed\tBlue\t" +
                             QString(25, u'a') + "Milk" + QString(25, u'b') + "\n");
     EXPECT_EQ(milk.err, QString());
 
-    const Run none = notelark({"--search", "cheese"});
+    const ShellRun none = notelark({"--search", "cheese"});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, QString());
 
-    const Run listed = notelark({"--list", "--json"});
+    const ShellRun listed = notelark({"--list", "--json"});
     EXPECT_EQ(listed.exitCode, 0);
     EXPECT_EQ(listed.out.count(u'\n'), 3);
     EXPECT_TRUE(listed.out.startsWith(

@@ -1,25 +1,31 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "store/SaveFailureLog.h"
 
 #include <QFont>
 #include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class ApplicationMenu;
+class ConsoleDisplay;
+class StandardErrorPipe;
 class QAbstractButton;
 class QSlider;
 class QPlainTextEdit;
 class QWidget;
 class StickieWindowController;
+struct StickieRecord;
 class UserDefaults;
 
 // The application's hub: it owns every note window controller, loads notes from the stores,
@@ -87,14 +93,20 @@ public:
     void applicationWillTerminate();
     // Ends the event loop; applicationWillTerminate runs on the way out.
     void terminate();
+    // Where notes go that cannot be saved at termination: $XDG_STATE_HOME/Notelark2/rescue.
+    static QString rescueFolder();
 
     // --- cloud storage ---
     bool initialiseAppWithiCloudStorage();
     std::optional<QVariantList> getPlistsFromiCloudStorage();
-    void saveStickieToiCloudStorage(const QVariantMap &plist);
+    // true when the store took the record.
+    bool saveStickieToiCloudStorage(const QVariantMap &plist);
     void defaultBackToLocalStorage();
     void runiCloudAlert();
     void registerForiCloudContainerNotifications();
+    void cleariCloudContainerNotifications();
+    void iCloudAccountAvailabilityChanged();
+    void iCloudKeyValueStoreDidChangeExternally();
 
     // --- note browsers ---
     // The line by which the browsers show a note: the start of its decrypted text.
@@ -110,6 +122,18 @@ public:
 
     // --- preferences window ---
     void setPreferenceButtons();
+    // The action of the store buttons and the transparency slider.
+    void handleControl(QObject *sender);
+    void showPreferences();
+
+    // --- console ---
+    // Sends standard error into the console window from now on (and still to the terminal).
+    void pipeOutputToConsole();
+    void showConsole();
+
+    // --- migration between the stores ---
+    void copyLocalToiCloud();
+    void copyiCloudToLocal();
 
     // --- note commands ---
     void setColour(int tag);
@@ -126,6 +150,7 @@ public:
     QPointer<QWidget> prefsWindow;
     QPointer<QSlider> focusTransparencySlider;
     QPointer<QPlainTextEdit> consoleOutputView;
+    std::unique_ptr<StandardErrorPipe> pipe;
     qint32 serialNumber = 0;
     bool implementingUpdateFromiCloud = false;
 
@@ -135,30 +160,65 @@ public:
     // The note controller whose window is the active window, if any.
     StickieWindowController *keyStickieController() const;
 
-    // A font of that family when it is installed, at that size (0 gives the default size).
+    // The face the record names, at that size (0 gives the default size), when one is installed.
     static std::optional<QFont> fontWithName(const QString &name, float size);
 
+signals:
+    // Saves of at least one note began to fail, and why; then all of them work again.
+    void savesFailing(const QString &reason);
+    void savesWorkAgain();
+
 private:
+    void reportSaveResult(StickieWindowController &controller, bool saved);
+    void rescueUnsavedNotes();
     // Saves the dirty windows of the current collection, closes them and drops it.
     void closeAllStickies();
     bool isNameTaken(const QString &name) const;
     void placeNewStickie(StickieWindowController &controller);
-    void keepUndecryptableNote(const QString &name, const QVariant &text);
+    void keepUndecryptableNote(const QString &name, const std::optional<QString> &text);
     void adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist);
-    QString nameFromPlist(const QVariantMap &plist);
-    void applyText(StickieWindowController &controller, const QVariantMap &plist);
-    void applyColour(StickieWindowController &controller, const QVariantMap &plist);
-    void applyFont(StickieWindowController &controller, const QVariantMap &plist);
-    void applyFontColour(StickieWindowController &controller, const QVariantMap &plist);
-    void applyPosition(StickieWindowController &controller, const QVariantMap &plist);
+    void claimOwnName(const QString &folder, const QString &fileName, QVariantMap &plist,
+                      QSet<QString> &claimed);
+    QString nameFromRecord(const StickieRecord &record);
+    static float shownHeight(float expandedHeight);
+    void applyText(StickieWindowController &controller, const StickieRecord &record);
+    void applyColour(StickieWindowController &controller, const StickieRecord &record);
+    void applyFont(StickieWindowController &controller, const StickieRecord &record);
+    void applyFontColour(StickieWindowController &controller, const StickieRecord &record);
+    void applyPosition(StickieWindowController &controller, const StickieRecord &record);
     QVariantMap plistFromController(StickieWindowController &controller);
     QList<QVariantMap> getClosedAndOpenPlistsFromiCloudStorage();
     bool deleteStickieFromLocalStorage(const QVariantMap &plist);
     bool deleteStickieFromiCloudStorage(const QVariantMap &plist);
     void failedToDelete(const QString &location);
     void dropControllersNamed(const QString &name);
+    // What the user can change in a note, beyond where the window stands.
+    static QVariantList contentOf(StickieWindowController &controller);
+    void rememberLoadedContent();
+    // Where the user was before a rebuild: the key note, its cursor, selection and scroll.
+    struct NotePlace {
+        QString name;
+        int anchor = 0;
+        int position = 0;
+        int verticalScroll = 0;
+        int horizontalScroll = 0;
+    };
+    std::optional<NotePlace> placeOfKeyStickie() const;
+    void returnTo(const NotePlace &place);
+
+    bool migrationAllowed();
+    void showMigrationAlert(const QString &informativeText);
 
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;
+    std::unique_ptr<ConsoleDisplay> m_consoleDisplay;
     std::optional<QPoint> m_lastCascadeTopLeft;
+    QString m_lastSaveFailure;
+    bool m_savesFailing = false;
+    // What the last cloud load put in each window, by note name: lifting the embargo lowers only
+    // the dirty flags that placing those windows raised, not a user's edit.
+    std::map<QString, QVariantList> m_loadedContent;
+    // Only the release scheduled by the latest cloud load lifts the embargo.
+    quint64 m_embargoGeneration = 0;
+    SaveFailureLog m_saveFailures;
 };

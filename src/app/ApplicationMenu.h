@@ -39,11 +39,16 @@ public:
     QAction *keepAboveAction = nullptr;
     QAction *startAtLoginAction = nullptr;
     QAction *quitAction = nullptr;
+    QAction *preferencesAction = nullptr;
+    QAction *consoleAction = nullptr;
+    QAction *copyLocalToCloudAction = nullptr;
+    QAction *copyCloudToLocalAction = nullptr;
     QMenu *colourMenu = nullptr;
 
 private:
     QAction *addCommand(const QString &text, const QKeySequence &shortcut);
     void addColourMenu();
+    void addPreferencesCommands();
     void addSeparator();
 
     AppDelegate &m_app;

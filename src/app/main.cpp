@@ -1,15 +1,18 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
+#include "app/ApplicationPlatform.h"
 #include "browsers/NoteBrowsers.h"
 #include "cli/CommandLine.h"
 #include "cli/InstanceClient.h"
 #include "cli/NoteCatalogue.h"
-#include "platform/ApplicationPlatform.h"
 #include "platform/DisplayLossWatch.h"
+#include "platform/FileDialogFolderChooser.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
+#include "prefs/ConsoleWindow.h"
+#include "prefs/PreferencesWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +88,10 @@ int main(int argc, char **argv)
     const QString configFolder = QFileInfo(UserDefaults::defaultFilePath()).absolutePath();
     SingleInstance instance(QDir::homePath() + u'|' + configFolder, configFolder);
     if (!instance.tryLock()) {
+        if (!instance.lockFailure().isEmpty()) {
+            Log::line(instance.lockFailure());
+            return 1;
+        }
         QCoreApplication client(argc, argv);
         return InstanceClient::send(instance, commandLine, stderr);
     }
@@ -123,6 +130,12 @@ int main(int argc, char **argv)
     });
 
     NoteBrowsers browsers(delegate);
+    FileDialogFolderChooser folderChooser;
+    PreferencesWindow preferences(delegate, folderChooser);
+    ConsoleWindow console(delegate);
+    // From the start, so the console holds the launch's own log lines too.
+    delegate.pipeOutputToConsole();
+
     delegate.applicationDidFinishLaunching();
     delegate.applicationMenu().showTrayIcon();
     // The command that started this instance runs here, as it would in a running one.

@@ -1,5 +1,9 @@
 #include "NoteSearch.h"
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 TextRange NoteSearch::extendRange(TextRange range, const QString &string, qint32 count)
 {
     qsizetype start = range.location - count;
@@ -39,4 +43,28 @@ std::optional<QString> NoteSearch::contextInRecord(const QVariantMap &record, co
     if (term.isEmpty())
         return std::nullopt;
     return contextOfFirstHit(NoteText::plainTextOf(record, decrypt).value_or(QString()), term);
+}
+
+std::vector<std::optional<QString>> NoteSearch::contextsInRecords(const QList<QVariantMap> &records,
+                                                                  const QString &term,
+                                                                  const NoteText::Decrypt &decrypt)
+{
+    std::vector<std::optional<QString>> contexts(static_cast<size_t>(records.size()));
+    if (term.isEmpty())
+        return contexts;
+    // Below this many notes per thread, starting a thread costs more than it saves.
+    constexpr qsizetype notesPerThread = 256;
+    const qsizetype threads = std::clamp<qsizetype>(
+        records.size() / notesPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    const auto searchSlice = [&](qsizetype first, qsizetype end) {
+        for (qsizetype index = first; index < end; ++index)
+            contexts[static_cast<size_t>(index)] =
+                contextInRecord(records.at(index), term, decrypt);
+    };
+    const qsizetype slice = (records.size() + threads - 1) / threads;
+    std::vector<std::jthread> workers;
+    for (qsizetype first = slice; first < records.size(); first += slice)
+        workers.emplace_back(searchSlice, first, std::min(first + slice, records.size()));
+    searchSlice(0, std::min(slice, records.size()));
+    return contexts;
 }

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <QList>
+
 #include <optional>
+#include <vector>
 
 // A stretch of a string, counted in UTF-16 code units.
 struct TextRange {
@@ -36,4 +39,10 @@ public:
     // searched as the empty text.
     static std::optional<QString> contextInRecord(const QVariantMap &record, const QString &term,
                                                   const NoteText::Decrypt &decrypt);
+    // contextInRecord for every record, in the records' order. The texts are decrypted on
+    // every core at once, so decrypt must be safe to call from several threads; each plain
+    // text is dropped as soon as its context is taken.
+    static std::vector<std::optional<QString>> contextsInRecords(const QList<QVariantMap> &records,
+                                                                 const QString &term,
+                                                                 const NoteText::Decrypt &decrypt);
 };

@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -57,6 +58,7 @@ NoteSearchManager::NoteSearchManager(AppDelegate &app, QObject *parent)
     connect(searchField, &QLineEdit::textChanged, this, &NoteSearchManager::searchRaverere);
     connect(mainTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &NoteSearchManager::tableViewSelectionDidChange);
+    mainTableView->installEventFilter(this);
 }
 
 NoteSearchManager::~NoteSearchManager() = default;
@@ -89,12 +91,15 @@ void NoteSearchManager::searchRaverere()
     const QString term = searchField->text();
     matches.clear();
     matches.reserve(10);
+    // The delegate's decryption keeps no state, so the search may run it on every core.
     const auto decrypt = [this](const QString &encrypted) {
         return m_app.decryptString(encrypted, AppDelegate::passphrase);
     };
-    for (const QVariantMap &note : std::as_const(allnotes)) {
-        if (auto context = NoteSearch::contextInRecord(note, term, decrypt)) {
-            QVariantMap match = note;
+    const std::vector<std::optional<QString>> contexts =
+        NoteSearch::contextsInRecords(allnotes, term, decrypt);
+    for (qsizetype index = 0; index < allnotes.size(); ++index) {
+        if (const std::optional<QString> &context = contexts.at(static_cast<size_t>(index))) {
+            QVariantMap match = allnotes.at(index);
             match.insert(contextKey, *context);
             matches.append(match);
         }
@@ -187,4 +192,20 @@ void NoteSearchManager::permanentlyDeleteMatch(const QVariantMap &match)
 QString NoteSearchManager::getStickieDirectory()
 {
     return m_app.getStickieDirectory();
+}
+
+// Tabbing into the results selects nothing yet, and an arrow key on a list of one row would
+// move nowhere: the first arrow key chooses the row that has the keyboard.
+bool NoteSearchManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mainTableView && event->type() == QEvent::KeyPress &&
+        m_table->selectedRow() < 0 && !matches.isEmpty()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            const QModelIndex current = mainTableView->currentIndex();
+            m_table->selectRow(current.isValid() ? current.row() : 0);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -63,6 +63,8 @@ public:
     BrowserTable *table() const { return m_table; }
 
 private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     AppDelegate &m_app;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<Ui::Search> m_ui;

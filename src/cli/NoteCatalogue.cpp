@@ -2,6 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "browsers/NoteSearch.h"
+#include "cloud/CloudAccountFile.h"
+#include "cloud/CloudDataFolder.h"
+#include "cloud/Replica.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "store/AES256.h"
@@ -72,11 +75,29 @@ QList<NoteCatalogue::Note> NoteCatalogue::readStoreInUse(std::FILE *errors)
 {
     // Read once, never set: the command line leaves the user's defaults as they are.
     const UserDefaults defaults(UserDefaults::defaultFilePath());
-    if (defaults.integerForKey(DefaultsKey::storeOption) == NoteStore::iCloud)
-        std::fputs("notelark: the notes are kept in cloud storage; the command line reads the "
-                   "local note folder\n",
-                   errors);
-    return readNoteFolder(NoteFolder::location(), errors);
+    if (defaults.integerForKey(DefaultsKey::storeOption) != NoteStore::iCloud)
+        return readNoteFolder(NoteFolder::location(), errors);
+    const auto account = CloudAccountFile().read();
+    if (!account) {
+        std::fputs("notelark: cloud storage is chosen but no account is signed in\n", errors);
+        return {};
+    }
+    return readReplica(CloudDataFolder::replicaPath(account->identityToken()));
+}
+
+QList<NoteCatalogue::Note> NoteCatalogue::readReplica(const QString &folder)
+{
+    // Only read: the machine id names this machine's writes, and nothing is written here.
+    Replica replica(folder, QStringLiteral("command-line"));
+    replica.load();
+    QList<Note> notes;
+    for (const QVariant &element : replica.notesArray()) {
+        const QVariantMap record = element.toMap();
+        notes.append(
+            {PlistValue::stringValue(record.value(StickiePlistKey::name)).value_or(QString()),
+             record});
+    }
+    return notes;
 }
 
 QList<NoteCatalogue::Note> NoteCatalogue::readNoteFolder(const QString &folder, std::FILE *errors)

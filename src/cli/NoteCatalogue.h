@@ -20,6 +20,8 @@ public:
     // read are skipped with a line on `errors`.
     static QList<Note> readStoreInUse(std::FILE *errors);
     static QList<Note> readNoteFolder(const QString &folder, std::FILE *errors);
+    // The machine's replica of the cloud store, the most recently changed note last.
+    static QList<Note> readReplica(const QString &folder);
 
     // One line per note: name, open or closed, colour, summary (or JSON lines). Exit status 0.
     static int list(const QList<Note> &notes, bool json, std::FILE *out);

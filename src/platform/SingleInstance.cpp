@@ -1,7 +1,9 @@
 #include "SingleInstance.h"
 
+#include "AtomicFile.h"
 #include "Log.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -132,7 +134,7 @@ const QString SingleInstance::showCommand = QStringLiteral("show");
 const QString SingleInstance::quitCommand = QStringLiteral("quit");
 
 SingleInstance::SingleInstance(const QString &key, const QString &lockFolder, QObject *parent)
-    : QObject(parent), m_serverName(serverNameFor(key))
+    : QObject(parent), m_serverName(serverNameFor(key)), m_lockFolder(lockFolder)
 {
     QDir().mkpath(lockFolder);
     m_lock = std::make_unique<QLockFile>(lockFolder + QStringLiteral("/instance.lock"));
@@ -154,7 +156,11 @@ QString SingleInstance::socketPath() const
 
 bool SingleInstance::tryLock()
 {
-    return m_lock->isLocked() || m_lock->tryLock(0);
+    if (m_lock->isLocked() || m_lock->tryLock(0))
+        return true;
+    if (m_lock->error() != QLockFile::LockFailedError)
+        m_lockFailure = whyTheLockCannotBeWritten();
+    return false;
 }
 
 bool SingleInstance::claim()
@@ -218,6 +224,20 @@ QByteArray SingleInstance::answerTo(const QByteArray &line)
     if (!refusal)
         return answerDone;
     return answerRefused + refusal->toUtf8().toBase64() + '\n';
+}
+
+// The lock file does not say why it failed; writing a file beside it does.
+QString SingleInstance::whyTheLockCannotBeWritten() const
+{
+    const QString lockPath = m_lockFolder + QStringLiteral("/instance.lock");
+    const QString probe = m_lockFolder + QStringLiteral("/.instance.lock-probe");
+    QString reason;
+    if (AtomicFile::write(probe, QByteArray::number(QCoreApplication::applicationPid()), &reason)) {
+        QFile::remove(probe);
+        reason = m_lock->error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
+                                                               : QStringLiteral("unknown error");
+    }
+    return QStringLiteral("cannot write the lock file %1: %2").arg(lockPath, reason);
 }
 
 bool SingleInstance::notifyPrimary(int timeoutMilliseconds) const

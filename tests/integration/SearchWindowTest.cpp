@@ -187,6 +187,17 @@ TEST_F(SearchWindow, FieldHasTheFocusAndTabThenArrowsChooseRows)
     EXPECT_EQ(controllersNamed(harness, "2").size(), 1u);
     EXPECT_TRUE(controllersNamed(harness, "2").front()->window()->isVisible());
     EXPECT_EQ(names(), QStringList({"1"}));
+
+    // With one row left, the first arrow key chooses it rather than moving past it.
+    QApplication::setActiveWindow(search->mainWindow);
+    search->mainTableView->setFocus();
+    QTest::keyClick(search->mainTableView, Qt::Key_Down);
+    EXPECT_EQ(table().selectedRow(), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QApplication::activeWindow() == controllersNamed(harness, "1").front()->window();
+        },
+        1000));
 }
 
 TEST_F(SearchWindow, HeadersSortTheRowsByTheirKeys)

@@ -9,6 +9,7 @@
 #include "platform/SavePanel.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Alerts answered from a script; every alert shown is kept for the test to read.
@@ -18,6 +19,8 @@ public:
     int runModal(const Alert &alert) override;
     std::deque<int> answers; // button indexes; the first button when the script runs out
     std::vector<Alert> shown;
+    // Runs while the alert is up, as the user would take their time to answer.
+    std::function<void()> whileShown;
 };
 
 class ScriptedSavePanel : public SavePanel
@@ -49,10 +52,24 @@ public:
 class TestCloudAccount : public CloudAccount
 {
 public:
-    std::optional<QByteArray> ubiquityIdentityToken() const override { return token; }
-    KeyValueStore *defaultStore() override { return store; }
+    std::optional<QByteArray> ubiquityIdentityToken() const override
+    {
+        return real ? real->ubiquityIdentityToken() : token;
+    }
+    KeyValueStore *defaultStore() override { return real ? real->defaultStore() : store; }
     std::optional<QByteArray> token;
     KeyValueStore *store = nullptr;
+
+    // From now on the account is that real one, its notifications included.
+    void forwardTo(CloudAccount &account)
+    {
+        real = &account;
+        connect(real, &CloudAccount::ubiquityIdentityDidChange, this,
+                &CloudAccount::ubiquityIdentityDidChange);
+        connect(real, &CloudAccount::keyValueStoreDidChangeExternally, this,
+                &CloudAccount::keyValueStoreDidChangeExternally);
+    }
+    CloudAccount *real = nullptr;
 };
 
 // Every seam under the test's control; frame animations off.

@@ -1,4 +1,5 @@
 #include "cli/NoteCatalogue.h"
+#include "cloud/Replica.h"
 
 #include "app/AppDelegate.h"
 #include "platform/PropertyList.h"
@@ -169,4 +170,27 @@ TEST_F(NoteCatalogueTest, ReadingNeverWritesTheFolder)
     });
     EXPECT_EQ(printed.exitCode, 1);
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(NoteCatalogueTest, TheCloudReplicaIsListedAndSearchedLikeTheFolder)
+{
+    const QString folder = m_folder.path() + "/replica";
+    {
+        Replica replica(folder, "machine-a");
+        QVariantMap first = text("Replica milk", true, "Orange");
+        first.insert(K::name, "20260101090000011");
+        QVariantMap second = text("closed in the cloud", false, "Gray");
+        second.insert(K::name, "20260101090000012");
+        replica.setNotesArray({first, second});
+    }
+    const QList<NoteCatalogue::Note> notes = NoteCatalogue::readReplica(folder);
+    const Printed listed = capture(
+        [&](std::FILE *out, std::FILE *) { return NoteCatalogue::list(notes, false, out); });
+    EXPECT_EQ(listed.lines, QStringList({"20260101090000011\topen\tOrange\tReplica milk",
+                                         "20260101090000012\tclosed\tGray\tclosed in the cloud"}));
+    const Printed found = capture([&](std::FILE *out, std::FILE *) {
+        return NoteCatalogue::search(notes, "MILK", false, out);
+    });
+    EXPECT_EQ(found.exitCode, 0);
+    EXPECT_EQ(found.lines, QStringList({"20260101090000011\topen\tOrange\tReplica milk"}));
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 // 200 characters without line ends or double spaces, every position telling itself apart.
@@ -160,4 +162,30 @@ TEST(NoteSearchContext, RecordsWithoutReadableTextNeverMatch)
     for (const Case &c : cases)
         EXPECT_EQ(NoteSearch::contextInRecord(c.record, term, decrypt).has_value(), c.matches)
             << c.what;
+}
+
+TEST(NoteSearchContext, SearchingManyRecordsAtOnceKeepsTheirOrderAndDecryptsEachOnce)
+{
+    QList<QVariantMap> records;
+    for (int index = 0; index < 2000; ++index) {
+        const QString text = index % 7 == 0 ? QStringLiteral("note %1 has the Needle").arg(index)
+                                            : QStringLiteral("note %1 has none").arg(index);
+        records.append(index % 500 == 3 ? QVariantMap() : recordWithText(text));
+    }
+    std::atomic<int> decryptions = 0;
+    const auto countingDecrypt = [&decryptions](const QString &encrypted) {
+        ++decryptions;
+        return decrypt(encrypted);
+    };
+    for (const QString &term : {QStringLiteral("needle"), QString()}) {
+        decryptions = 0;
+        const auto contexts = NoteSearch::contextsInRecords(records, term, countingDecrypt);
+        ASSERT_EQ(contexts.size(), size_t(records.size()));
+        for (int index = 0; index < records.size(); ++index)
+            ASSERT_EQ(contexts.at(size_t(index)),
+                      NoteSearch::contextInRecord(records.at(index), term, decrypt))
+                << index;
+        EXPECT_EQ(decryptions, term.isEmpty() ? 0 : 2000 - 4);
+    }
+    EXPECT_TRUE(NoteSearch::contextsInRecords({}, QStringLiteral("x"), decrypt).empty());
 }

@@ -11,6 +11,7 @@
 #include "store/NoteFolder.h"
 #include "store/NoteSummary.h"
 #include "store/PlistValue.h"
+#include "store/StickieRecord.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QDir>
@@ -49,9 +50,9 @@ void writeLine(std::FILE *out, const QString &line)
 QString line(const NoteCatalogue::Note &note, const QString &lastKey, const QString &last,
              bool json, bool terminal)
 {
-    const bool open = PlistValue::boolValue(note.record.value(StickiePlistKey::visible));
-    const QString colour =
-        PlistValue::stringValue(note.record.value(StickiePlistKey::colour)).value_or(QString());
+    const StickieRecord record = StickieRecord::fromPlist(note.record);
+    const bool open = record.visible;
+    const QString colour = record.colour.value_or(QString());
     if (json) {
         const QJsonObject object{{QStringLiteral("name"), note.name},
                                  {QStringLiteral("open"), open},

@@ -80,6 +80,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void keepNoteColours();
     void layOutContent();
     void showWindowMenu(const QPoint &position);
     void showTextViewMenu(const QPoint &position);

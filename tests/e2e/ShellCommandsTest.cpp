@@ -46,7 +46,8 @@ struct ShellRun {
     QString err;
 };
 
-ShellRun runNotelark(const NoteProfile &profile, const QString &display, const QStringList &arguments)
+ShellRun runNotelark(const NoteProfile &profile, const QString &display,
+                     const QStringList &arguments)
 {
     NotelarkProcess process(profile, display, arguments);
     ShellRun run;
@@ -81,6 +82,34 @@ TEST_F(ShellCommands, NewFromTheShellOpensATitledNoteSavedWithinOnePass)
         waitUntil([&] { return (name = profile.noteWithText("from the shell")).has_value(); }, 4s))
         << str(app->standardError());
     EXPECT_TRUE(app->isRunning());
+
+    // Searching while it runs reads the same file.
+    const ShellRun found = notelark({"--search", "FROM THE"});
+    EXPECT_EQ(found.exitCode, 0) << str(found.err);
+    EXPECT_EQ(found.out.count(u'\n'), 1) << str(found.out);
+    EXPECT_TRUE(found.out.contains("\topen\t")) << str(found.out);
+    EXPECT_TRUE(found.out.endsWith("\tfrom the shell\n")) << str(found.out);
+}
+
+TEST_F(ShellCommands, ANoteKeptAboveAsksTheWindowManagerToKeepItAbove)
+{
+    writeNote(profile, "20260101090000001", "kept above", true, "Yellow");
+    writeNote(profile, "20260101090000002", "ordinary", true, "Green");
+    auto record = profile.record("20260101090000001").value();
+    record.insert("keepAbove", true);
+    ASSERT_TRUE(PropertyList::writeToFile(record, profile.noteFolder() + "/20260101090000001"));
+
+    NotelarkProcess app(profile, xvfb.display());
+    const auto keptAbove = xvfb.waitForWindow("^kept above$");
+    const auto ordinary = xvfb.waitForWindow("^ordinary$");
+    ASSERT_TRUE(keptAbove && ordinary) << str(app.standardError());
+    const auto state = [&](XvfbSession::Window window) {
+        return QString::fromUtf8(xvfb.run("xprop", {"-display", xvfb.display(), "-id",
+                                                    QString::number(window), "_NET_WM_STATE"})
+                                     .out);
+    };
+    EXPECT_TRUE(state(*keptAbove).contains("_NET_WM_STATE_ABOVE")) << str(state(*keptAbove));
+    EXPECT_FALSE(state(*ordinary).contains("_NET_WM_STATE_ABOVE")) << str(state(*ordinary));
 }
 
 TEST_F(ShellCommands, NewStartsNotelarkWhenNoneRunsAndQuitEndsItWithItsLastSave)

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPalette>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +135,29 @@ TEST_F(DesktopCommands, TheTrayClickBringsEveryOpenNoteForward)
     EXPECT_TRUE(second->window()->isVisible());
     EXPECT_FALSE(closed->window()->isVisible()); // a closed note stays closed
     EXPECT_EQ(QApplication::activeWindow(), second->window());
+}
+
+TEST_F(DesktopCommands, NotesKeepDarkTextUnderADarkDesktopPalette)
+{
+    StickieWindowController *before = harness.visibleControllers().front();
+    const QByteArray defaultFontColour = before->getFontColour();
+    const QPalette desktop = QApplication::palette();
+    QPalette dark = desktop;
+    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        dark.setColor(role, Qt::white);
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::Base, QColor(20, 20, 20));
+    QApplication::setPalette(dark);
+
+    StickieWindowController *after = newNote();
+    for (StickieWindowController *note : {before, after}) {
+        EXPECT_EQ(note->textView->palette().color(QPalette::Text), QColor(Qt::black));
+        EXPECT_EQ(note->window()->palette().color(QPalette::WindowText), QColor(Qt::black));
+        // What the record keeps as the text colour does not depend on the desktop.
+        EXPECT_EQ(note->getFontColour(), defaultFontColour);
+    }
+    // Everything else follows the desktop.
+    QWidget dialog;
+    EXPECT_EQ(dialog.palette().color(QPalette::WindowText), QColor(Qt::white));
+    QApplication::setPalette(desktop);
 }

@@ -218,6 +218,7 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     applyFontColour(*controller, record);
     applyPosition(*controller, record);
     controller->setCollapsed(record.collapsed);
+    controller->setKeptAbove(record.keepAbove);
     if (record.expandedHeight)
         controller->setExpandedHeight(shownHeight(*record.expandedHeight));
     if (m_keptStickie)
@@ -368,6 +369,8 @@ void AppDelegate::addControllerToCollection(std::unique_ptr<StickieWindowControl
         windowControllers->reserve(6);
     }
     controller->window()->addActions(m_menu->noteActions());
+    connect(controller->window(), &StickieWindow::windowMenuAboutToShow, m_menu.get(),
+            &ApplicationMenu::refreshCheckStates);
     windowControllers->push_back(std::move(controller));
 }
 

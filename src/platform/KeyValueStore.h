@@ -11,4 +11,7 @@ public:
     virtual QVariant objectForKey(const QString &key) const = 0;
     virtual void setObject(const QVariant &value, const QString &key) = 0;
     virtual bool synchronize() = 0;
+    // Only as the application ends: waits at most `msecs` for what is pending to leave the
+    // machine; true when it did.
+    virtual bool flush(int msecs) { return msecs >= 0; }
 };

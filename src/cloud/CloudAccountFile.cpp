@@ -1,0 +1,134 @@
+#include "CloudAccountFile.h"
+
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString folderKey = QStringLiteral("folder");
+const QString serverKey = QStringLiteral("server");
+const QString passphraseKey = QStringLiteral("passphrase");
+
+// A small file; anything larger is not an account.
+constexpr qint64 maximumFileSize = 64 * 1024;
+
+std::optional<QString> stringValue(const QVariantMap &plist, const QString &key)
+{
+    const QVariant value = plist.value(key);
+    if (value.typeId() != QMetaType::QString || value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return value.toString().trimmed();
+}
+
+// "~/" is how people write folders by hand; a relative path would depend on where the app runs.
+std::optional<QString> absoluteFolder(QString folder)
+{
+    if (folder == QStringLiteral("~") || folder.startsWith(QStringLiteral("~/")))
+        folder = QDir::homePath() + folder.mid(1);
+    if (!QDir::isAbsolutePath(folder))
+        return std::nullopt;
+    return QDir::cleanPath(folder);
+}
+
+} // namespace
+
+CloudAccountFile::CloudAccountFile(QString path) : m_path(std::move(path)) {}
+
+QString CloudAccountFile::defaultPath()
+{
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (configHome.isEmpty())
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    return configHome + QStringLiteral("/Notelark2/account.plist");
+}
+
+std::optional<CloudAccountSettings> CloudAccountFile::read() const
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log::line(QStringLiteral("cannot read the account file %1: %2; not signed in")
+                      .arg(m_path, file.errorString()));
+        return std::nullopt;
+    }
+    return readBytes(file.read(maximumFileSize + 1));
+}
+
+std::optional<CloudAccountSettings> CloudAccountFile::readBytes(const QByteArray &bytes) const
+{
+    const auto plist =
+        bytes.size() > maximumFileSize ? std::nullopt : PropertyList::dictionaryFromXml(bytes);
+    if (!plist) {
+        Log::line(QStringLiteral("the account file %1 is not a property list dictionary; not "
+                                 "signed in")
+                      .arg(m_path));
+        return std::nullopt;
+    }
+    CloudAccountSettings settings;
+    settings.passphrase = plist->value(passphraseKey).toString();
+    const auto folder = stringValue(*plist, folderKey);
+    const auto server = stringValue(*plist, serverKey);
+    if (folder) {
+        const auto absolute = absoluteFolder(*folder);
+        if (!absolute) {
+            Log::line(QStringLiteral("the account file %1 names the folder \"%2\", which is not "
+                                     "an absolute path; not signed in")
+                          .arg(m_path, *folder));
+            return std::nullopt;
+        }
+        if (server)
+            Log::line(QStringLiteral("the account file %1 names both a folder and a server; "
+                                     "using the folder")
+                          .arg(m_path));
+        settings.kind = CloudAccountSettings::Kind::folder;
+        settings.location = *absolute;
+        return settings;
+    }
+    if (server) {
+        if (!CloudAccountSettings::parseServer(*server)) {
+            Log::line(QStringLiteral("the account file %1 names the server \"%2\", which is not "
+                                     "redis://[[user]:password@]host[:port][/db]; not signed in")
+                          .arg(m_path, CloudAccountSettings::redacted(*server)));
+            return std::nullopt;
+        }
+        settings.kind = CloudAccountSettings::Kind::server;
+        settings.location = *server;
+        return settings;
+    }
+    Log::line(QStringLiteral("the account file %1 names no folder and no server; not signed in")
+                  .arg(m_path));
+    return std::nullopt;
+}
+
+bool CloudAccountFile::write(const CloudAccountSettings &settings) const
+{
+    QVariantMap plist;
+    plist.insert(settings.kind == CloudAccountSettings::Kind::folder ? folderKey : serverKey,
+                 settings.location);
+    if (!settings.passphrase.isEmpty())
+        plist.insert(passphraseKey, settings.passphrase);
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QString error;
+    if (!PropertyList::writeToFile(plist, m_path, &error)) {
+        Log::line(QStringLiteral("cannot write the account file %1: %2").arg(m_path, error));
+        return false;
+    }
+    // It may hold a password and a passphrase.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+bool CloudAccountFile::remove() const
+{
+    QFile file(m_path);
+    if (!file.exists() || file.remove())
+        return true;
+    Log::line(
+        QStringLiteral("cannot remove the account file %1: %2").arg(m_path, file.errorString()));
+    return false;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "CloudAccountSettings.h"
+
+#include <QString>
+
+#include <optional>
+
+// account.plist in the config folder ($XDG_CONFIG_HOME/Notelark2, ~/.config/Notelark2 by
+// default): the one place that reads and writes it. Keys: "folder" or "server" (strings), and an
+// optional "passphrase".
+class CloudAccountFile
+{
+public:
+    explicit CloudAccountFile(QString path = defaultPath());
+
+    static QString defaultPath();
+    QString path() const { return m_path; }
+
+    // The account when the file names a usable folder or server; nullopt when it is missing or
+    // names neither. Anything unusable in the file is logged, with the file's path.
+    std::optional<CloudAccountSettings> read() const;
+    // The same reading of bytes already taken from the file.
+    std::optional<CloudAccountSettings> readBytes(const QByteArray &bytes) const;
+    // Writes the file atomically, creating its folder; false (and a log line) on failure.
+    bool write(const CloudAccountSettings &settings) const;
+    // Signs out; true when no file is left.
+    bool remove() const;
+
+private:
+    QString m_path;
+};

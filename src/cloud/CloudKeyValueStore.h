@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Remote.h"
+#include "Replica.h"
+#include "platform/KeyValueStore.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <memory>
+
+// The key-value store of one account: "notesArray" lives in the replica, which answers at once
+// and offline, and travels note by note through the remote in the background. Other keys are
+// kept for the run only.
+class CloudKeyValueStore : public QObject, public KeyValueStore
+{
+    Q_OBJECT
+public:
+    // Without a remote the store works on its replica alone.
+    CloudKeyValueStore(QString replicaFolder, QString machineId, std::unique_ptr<Remote> remote,
+                       QObject *parent = nullptr);
+    ~CloudKeyValueStore() override;
+
+    QVariant objectForKey(const QString &key) const override;
+    void setObject(const QVariant &value, const QString &key) override;
+    // Pushes what is pending and pulls; returns at once, the work happens on the event loop.
+    bool synchronize() override;
+    // Waits at most `msecs` for what is pending to reach the remote; true when it did.
+    bool flush(int msecs);
+
+    Replica &replica() { return m_replica; }
+    Remote *remote() const { return m_remote.get(); }
+
+signals:
+    // Something another machine wrote arrived. Bursts within a moment come as one.
+    void changedExternally();
+
+private:
+    void schedulePush();
+    void pushPending();
+    void pull();
+    void merge(const QList<NoteElement> &elements);
+    void announceChange();
+
+    Replica m_replica;
+    std::unique_ptr<Remote> m_remote;
+    QVariantMap m_otherKeys;
+    QTimer m_pushSoon;
+    QTimer m_announce;
+    QElapsedTimer m_lastAnnounced;
+};

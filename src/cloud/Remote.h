@@ -1,0 +1,52 @@
+#pragma once
+
+#include "NoteElement.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// Where a machine's notes meet the other machines' notes: a synced folder, a server.
+//
+// Contract for every remote kind:
+// - It lives on the main thread and every call returns at once; connecting, reading and writing
+//   happen later on the Qt event loop (or on a worker whose results come back to it). A dead or
+//   slow remote must never block the caller.
+// - Signals are emitted on the main thread and never from inside a call to start(), push() or
+//   pull(), so the store can call the remote from its slots without re-entering itself.
+// - push(): each element reaches the remote whole or not at all. The remote keeps the newest
+//   element this machine pushed for each name and never removes or replaces what another machine
+//   wrote; it does not merge, which is the store's work. pushed() names the elements that are
+//   stored. On failure it emits failed() (and availabilityChanged(false) when the remote is gone);
+//   the store keeps the element pending and pushes it again once the remote is available, so a
+//   remote may drop its own queue while unavailable.
+// - pull(): pulled() answers with elements the remote holds, other machines' and this machine's
+//   alike; giving more than what changed is only slower, since merging is idempotent.
+// - changed() tells that something new from another machine may be waiting; the store then
+//   pulls. Remotes that cannot tell poll and emit it when they see a change.
+// - flush() is the one blocking call, used only as the application terminates.
+class Remote : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~Remote() override = default;
+
+    // Begins connecting or watching; availabilityChanged() reports the outcome.
+    virtual void start() = 0;
+    virtual void push(const QList<NoteElement> &elements) = 0;
+    virtual void pull() = 0;
+    // Writes what push() was given and not yet stored, waiting at most `msecs`; true when
+    // nothing is left unwritten.
+    virtual bool flush(int msecs) = 0;
+    virtual bool isAvailable() const = 0;
+    // Where the remote is, for log lines; never a password.
+    virtual QString description() const = 0;
+
+signals:
+    void availabilityChanged(bool available);
+    void pushed(const QList<NoteElement> &elements);
+    void pulled(const QList<NoteElement> &elements);
+    void changed();
+    void failed(const QString &message);
+};

@@ -1,0 +1,241 @@
+#include "Replica.h"
+
+#include "ElementMerge.h"
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <algorithm>
+
+namespace {
+
+const QString nameKey = QStringLiteral("name");
+const QString elementSuffix = QStringLiteral(".plist");
+
+QString fileNameOf(const QString &name)
+{
+    return QString::fromLatin1(name.toUtf8().toHex()) + elementSuffix;
+}
+
+// A value as it reads back from a property list: numbers as their stored types.
+QVariantMap asStored(const QVariantMap &record)
+{
+    return PropertyList::dictionaryFromXml(PropertyList::toXml(record)).value_or(record);
+}
+
+bool isUsableMachine(const QString &machine)
+{
+    return !machine.isEmpty() && machine.size() <= 64 &&
+           std::all_of(machine.cbegin(), machine.cend(),
+                       [](QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u'_'; });
+}
+
+} // namespace
+
+Replica::Replica(QString folder, QString machineId)
+    : m_folder(std::move(folder)), m_machineId(std::move(machineId))
+{}
+
+bool Replica::isUsableName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(u'\0')) &&
+           !name.startsWith(u'.') && name.toUtf8().size() <= 255;
+}
+
+void Replica::load()
+{
+    const QDir elements(m_folder + QStringLiteral("/elements"));
+    for (const QString &file : elements.entryList({u'*' + elementSuffix}, QDir::Files)) {
+        const QString path = elements.filePath(file);
+        const auto plist = PropertyList::dictionaryWithContentsOfFile(path);
+        QString why;
+        const auto element = plist ? NoteElement::fromPlist(*plist, &why) : std::nullopt;
+        if (!element) {
+            Log::line(QStringLiteral("skipping the replica file %1: %2")
+                          .arg(path, plist ? why : QStringLiteral("not a property list")));
+            continue;
+        }
+        m_elements.insert(element->name, *element);
+        seeClock(element->stamp.clock);
+    }
+    const auto state =
+        PropertyList::dictionaryWithContentsOfFile(m_folder + QStringLiteral("/state.plist"));
+    if (state) {
+        seeClock(state->value(QStringLiteral("clock")).toLongLong());
+        for (const QVariant &name : state->value(QStringLiteral("pending")).toList()) {
+            if (m_elements.contains(name.toString()))
+                m_pending.insert(name.toString());
+        }
+    }
+}
+
+QVariantList Replica::notesArray() const
+{
+    QList<const NoteElement *> live;
+    for (const NoteElement &element : m_elements) {
+        if (!element.deleted)
+            live.append(&element);
+    }
+    std::sort(live.begin(), live.end(),
+              [](const NoteElement *a, const NoteElement *b) { return a->stamp < b->stamp; });
+    QVariantList array;
+    array.reserve(live.size());
+    for (const NoteElement *element : live)
+        array.append(element->record);
+    return array;
+}
+
+void Replica::setNotesArray(const QVariantList &array)
+{
+    QStringList order;
+    QMap<QString, QVariantMap> given;
+    for (const QVariant &value : array) {
+        const QString name = value.toMap().value(nameKey).toString();
+        if (value.typeId() != QMetaType::QVariantMap || !isUsableName(name)) {
+            Log::line(QStringLiteral("notesArray: skipping an element that is not a note record "
+                                     "with a usable name"));
+            continue;
+        }
+        if (given.contains(name)) {
+            Log::line(QStringLiteral("notesArray: more than one note named %1; keeping the last")
+                          .arg(name));
+            order.removeAll(name);
+        }
+        order.append(name);
+        given.insert(name, value.toMap());
+    }
+    qint64 newest = 0;
+    for (const NoteElement &element : m_elements)
+        newest = std::max(newest, element.deleted ? 0 : element.stamp.clock);
+    for (const QString &name : order) {
+        const auto stored = m_elements.constFind(name);
+        const bool changed = stored == m_elements.cend() || stored->deleted ||
+                             !recordsEqual(stored->record, given.value(name));
+        // The last record is the note just saved, which moves to the end.
+        const bool movedToEnd = name == order.last() && !changed && stored->stamp.clock < newest;
+        if (changed || movedToEnd)
+            edit(name, given.value(name), false);
+    }
+    const QStringList stored = m_elements.keys();
+    for (const QString &name : stored) {
+        if (!given.contains(name) && !m_elements.value(name).deleted)
+            edit(name, {}, true);
+    }
+}
+
+bool Replica::recordsEqual(const QVariantMap &stored, const QVariantMap &given) const
+{
+    return stored == given || stored == asStored(given);
+}
+
+void Replica::edit(const QString &name, const QVariantMap &record, bool deleted)
+{
+    NoteElement element = m_elements.value(name);
+    element.name = name;
+    element.record = deleted ? QVariantMap() : asStored(record);
+    element.deleted = deleted;
+    element.stamp = nextStamp();
+    element.history.insert(m_machineId, element.stamp.clock);
+    keep(element, true);
+}
+
+bool Replica::mergeRemote(const QList<NoteElement> &elements)
+{
+    bool changed = false;
+    for (NoteElement remote : elements) {
+        if (!isUsableName(remote.name) || !isUsableMachine(remote.stamp.machine)) {
+            Log::line(QStringLiteral("skipping a remote note with an unusable name or machine: "
+                                     "\"%1\"")
+                          .arg(remote.name.left(80)));
+            continue;
+        }
+        // A note is known by its element's name, whatever its record says.
+        if (!remote.deleted)
+            remote.record.insert(nameKey, remote.name);
+        for (auto it = remote.history.cbegin(); it != remote.history.cend(); ++it)
+            seeClock(it.value());
+        const auto local = m_elements.constFind(remote.name);
+        if (local == m_elements.cend()) {
+            keep(remote, false);
+            changed = changed || !remote.deleted;
+            continue;
+        }
+        const auto outcome = ElementMerge::merge(*local, remote);
+        if (outcome.element != *local) {
+            changed = changed || !(local->deleted && outcome.element.deleted);
+            keep(outcome.element, m_pending.contains(remote.name));
+        }
+        if (outcome.keptCopy && !m_elements.contains(outcome.keptCopy->name)) {
+            Log::line(QStringLiteral("note %1 was changed on two machines at once; the other "
+                                     "text is kept as the closed note %2")
+                          .arg(remote.name, outcome.keptCopy->name));
+            keep(*outcome.keptCopy, true);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+QList<NoteElement> Replica::pendingElements() const
+{
+    QList<NoteElement> pending;
+    for (const QString &name : m_pending)
+        pending.append(m_elements.value(name));
+    return pending;
+}
+
+void Replica::markPushed(const QList<NoteElement> &elements)
+{
+    bool any = false;
+    for (const NoteElement &element : elements) {
+        const auto stored = m_elements.constFind(element.name);
+        if (stored != m_elements.cend() && stored->stamp == element.stamp &&
+            stored->history == element.history)
+            any = m_pending.remove(element.name) || any;
+    }
+    if (any)
+        saveState();
+}
+
+ElementStamp Replica::nextStamp()
+{
+    m_clock = std::max(QDateTime::currentMSecsSinceEpoch(), m_clock + 1);
+    return {m_clock, m_machineId};
+}
+
+void Replica::seeClock(qint64 clock)
+{
+    m_clock = std::max(m_clock, clock);
+}
+
+void Replica::keep(const NoteElement &element, bool pending)
+{
+    m_elements.insert(element.name, element);
+    if (pending)
+        m_pending.insert(element.name);
+    QDir().mkpath(m_folder + QStringLiteral("/elements"));
+    QString error;
+    if (!PropertyList::writeToFile(element.toPlist(), elementPath(element.name), &error))
+        Log::line(
+            QStringLiteral("cannot write the replica of note %1: %2").arg(element.name, error));
+    saveState();
+}
+
+QString Replica::elementPath(const QString &name) const
+{
+    return m_folder + QStringLiteral("/elements/") + fileNameOf(name);
+}
+
+void Replica::saveState() const
+{
+    QVariantList pending;
+    for (const QString &name : m_pending)
+        pending.append(name);
+    QString error;
+    if (!PropertyList::writeToFile(
+            {{QStringLiteral("clock"), m_clock}, {QStringLiteral("pending"), pending}},
+            m_folder + QStringLiteral("/state.plist"), &error))
+        Log::line(QStringLiteral("cannot write the replica state in %1: %2").arg(m_folder, error));
+}

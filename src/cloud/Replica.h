@@ -1,0 +1,57 @@
+#pragma once
+
+#include "NoteElement.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+
+// The machine's own copy of one account's notes, in its folder of the data folder: one file per
+// note element, so a save writes one note, not the whole store, and a state file with the clock
+// and the names still to push. It answers at once and offline; remotes only ever merge into it.
+class Replica
+{
+public:
+    Replica(QString folder, QString machineId);
+
+    // Reads the folder; files that cannot be read are logged and left where they are.
+    void load();
+
+    // Whether the account ever held a note on this machine or came with one.
+    bool hasNotesArray() const { return !m_elements.isEmpty(); }
+    // The live notes' records, the most recently changed last.
+    QVariantList notesArray() const;
+    // Takes the whole array the application hands over: changed records get a new version, a
+    // record that moved to the end counts as saved again, missing names become deletions.
+    void setNotesArray(const QVariantList &array);
+
+    // Merges elements from a remote; true when a note changed. Unusable elements are logged and
+    // skipped; the losing side of concurrent edits is kept and queued for the remote.
+    bool mergeRemote(const QList<NoteElement> &elements);
+
+    // The current version of every note not yet confirmed by the remote.
+    QList<NoteElement> pendingElements() const;
+    void markPushed(const QList<NoteElement> &elements);
+
+    const QMap<QString, NoteElement> &elements() const { return m_elements; }
+    QString machineId() const { return m_machineId; }
+    // A name a note file and a remote can safely carry.
+    static bool isUsableName(const QString &name);
+
+private:
+    ElementStamp nextStamp();
+    void seeClock(qint64 clock);
+    void edit(const QString &name, const QVariantMap &record, bool deleted);
+    void keep(const NoteElement &element, bool pending);
+    bool recordsEqual(const QVariantMap &stored, const QVariantMap &given) const;
+    QString elementPath(const QString &name) const;
+    void saveState() const;
+
+    QString m_folder;
+    QString m_machineId;
+    QMap<QString, NoteElement> m_elements;
+    QSet<QString> m_pending;
+    qint64 m_clock = 0;
+};

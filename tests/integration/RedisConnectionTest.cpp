@@ -49,9 +49,8 @@ QString firstWhy(QSignalSpy &unavailable)
 
 TEST(RedisConnectionTest, SignsInAndRunsCommands)
 {
-    RedisServer server({.password = QStringLiteral("open sesame"),
-                        .users = {QStringLiteral("alice on >wonder ~* &* +@all")},
-                        .extraArguments = {}});
+    RedisServer server(RedisServer::Options::signedIn(
+        QStringLiteral("open sesame"), {QStringLiteral("alice on >wonder ~* &* +@all")}));
     ASSERT_TRUE(server.isRunning());
     struct Case {
         const char *label;
@@ -81,9 +80,8 @@ TEST(RedisConnectionTest, SignsInAndRunsCommands)
 
 TEST(RedisConnectionTest, RefusedSignInsSayWhyAndNeverShowThePassword)
 {
-    RedisServer server({.password = QStringLiteral("right"),
-                        .users = {QStringLiteral("bob on >bobpass ~* &* +@all")},
-                        .extraArguments = {}});
+    RedisServer server(RedisServer::Options::signedIn(
+        QStringLiteral("right"), {QStringLiteral("bob on >bobpass ~* &* +@all")}));
     ASSERT_TRUE(server.isRunning());
     struct Case {
         const char *label;

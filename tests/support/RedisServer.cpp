@@ -85,6 +85,9 @@ bool RedisServer::start()
     } else if (!m_options.password.isEmpty()) {
         arguments << QStringLiteral("--requirepass") << m_options.password;
     }
+    if (m_options.persistent)
+        arguments << QStringLiteral("--appendonly") << QStringLiteral("yes")
+                  << QStringLiteral("--appendfsync") << QStringLiteral("always");
     arguments << m_options.extraArguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("redis-server"), arguments);

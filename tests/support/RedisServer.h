@@ -21,6 +21,15 @@ public:
         QString password;           // the default user's password (requirepass)
         QStringList users;          // ACL rules, e.g. "alice on >secret ~* +@all"
         QStringList extraArguments; // e.g. {"--maxmemory", "1mb"}
+        bool persistent = false;    // keeps its data across stop and restart
+
+        static Options signedIn(QString password, QStringList users = {})
+        {
+            Options options;
+            options.password = std::move(password);
+            options.users = std::move(users);
+            return options;
+        }
     };
 
     RedisServer();

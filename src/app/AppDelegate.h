@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,10 +74,14 @@ public:
     // --- cloud storage ---
     bool initialiseAppWithiCloudStorage();
     std::optional<QVariantList> getPlistsFromiCloudStorage();
-    void saveStickieToiCloudStorage(const QVariantMap &plist);
+    // true when the record reached the store.
+    bool saveStickieToiCloudStorage(const QVariantMap &plist);
     void defaultBackToLocalStorage();
     void runiCloudAlert();
     void registerForiCloudContainerNotifications();
+    void cleariCloudContainerNotifications();
+    void iCloudAccountAvailabilityChanged();
+    void iCloudKeyValueStoreDidChangeExternally();
 
     // --- preferences window ---
     void setPreferenceButtons();
@@ -122,8 +127,26 @@ private:
     void applyFontColour(StickieWindowController &controller, const QVariantMap &plist);
     void applyPosition(StickieWindowController &controller, const QVariantMap &plist);
     QVariantMap plistFromController(StickieWindowController &controller);
+    // What the user can change in a note, beyond where the window stands.
+    static QVariantList contentOf(StickieWindowController &controller);
+    void rememberLoadedContent();
+    // Where the user was before a rebuild: the key note, its cursor, selection and scroll.
+    struct NotePlace {
+        QString name;
+        int anchor = 0;
+        int position = 0;
+        int verticalScroll = 0;
+        int horizontalScroll = 0;
+    };
+    std::optional<NotePlace> placeOfKeyStickie() const;
+    void returnTo(const NotePlace &place);
 
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;
     std::optional<QPoint> m_lastCascadeTopLeft;
+    // What the last cloud load put in each window, by note name: lifting the embargo lowers only
+    // the dirty flags that placing those windows raised, not a user's edit.
+    std::map<QString, QVariantList> m_loadedContent;
+    // Only the release scheduled by the latest cloud load lifts the embargo.
+    quint64 m_embargoGeneration = 0;
 };

@@ -20,6 +20,11 @@ constexpr double embargoPeriod = 0.5;
 
 bool AppDelegate::initialiseAppWithiCloudStorage()
 {
+    // Edits not yet saved reach the store, and merge there, before the embargo could drop them;
+    // a load still within its embargo first lets its own windows' edits through.
+    if (implementingUpdateFromiCloud)
+        releaseEmbargo();
+    saveDirtyStickies();
     implementingUpdateFromiCloud = true;
     closeAllStickies();
     const auto plists = getPlistsFromiCloudStorage();
@@ -48,7 +53,12 @@ bool AppDelegate::initialiseAppWithiCloudStorage()
         newStickie();
     }
     registerForiCloudContainerNotifications();
-    m_platform.scheduler.performAfterDelay(embargoPeriod, this, [this] { releaseEmbargo(); });
+    rememberLoadedContent();
+    const quint64 generation = ++m_embargoGeneration;
+    m_platform.scheduler.performAfterDelay(embargoPeriod, this, [this, generation] {
+        if (generation == m_embargoGeneration)
+            releaseEmbargo();
+    });
     return true;
 }
 
@@ -79,19 +89,19 @@ std::optional<QVariantList> AppDelegate::getPlistsFromiCloudStorage()
     return notesArray.toList();
 }
 
-void AppDelegate::saveStickieToiCloudStorage(const QVariantMap &plist)
+bool AppDelegate::saveStickieToiCloudStorage(const QVariantMap &plist)
 {
     if (implementingUpdateFromiCloud)
-        return;
+        return false;
     const auto name = PlistValue::stringValue(plist.value(StickiePlistKey::name));
     if (!name) {
         Log::line(QStringLiteral("No name for note! Unable to save"));
-        return;
+        return false;
     }
     KeyValueStore *store = m_platform.cloud.defaultStore();
     if (!store) {
         Log::line(QStringLiteral("unable to obtain KV store"));
-        return;
+        return false;
     }
     QVariantList notes = store->objectForKey(notesArrayKey).toList();
     std::optional<QVariant> lastMatch;
@@ -106,6 +116,7 @@ void AppDelegate::saveStickieToiCloudStorage(const QVariantMap &plist)
         notes.removeAll(*lastMatch);
     notes.append(plist);
     store->setObject(notes, notesArrayKey);
+    return true;
 }
 
 void AppDelegate::defaultBackToLocalStorage()
@@ -132,10 +143,4 @@ void AppDelegate::runiCloudAlert()
     defaults->setObject(QVariant(answer == 0 ? NoteStore::iCloud : NoteStore::local),
                         DefaultsKey::storeOption);
     setPreferenceButtons();
-}
-
-void AppDelegate::registerForiCloudContainerNotifications()
-{
-    // The cloud account on this machine delivers neither account changes nor changes made on
-    // other machines yet, so there is nothing to subscribe to.
 }

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr double saveRunnerPeriod = 2.0;
+constexpr int terminationFlushMilliseconds = 2000;
 
 } // namespace
 
@@ -75,7 +76,7 @@ void AppDelegate::saveStickie(StickieWindowController *controller)
     // instead of losing the edit.
     bool settled = true;
     if (loadedFrom == NoteStore::iCloud) {
-        saveStickieToiCloudStorage(plist);
+        settled = saveStickieToiCloudStorage(plist);
     } else if (loadedFrom == NoteStore::local) {
         settled = saveStickieToLocalStorage(plist);
     } else {
@@ -113,11 +114,31 @@ void AppDelegate::releaseEmbargo()
 {
     if (windowControllers) {
         for (const auto &controller : *windowControllers) {
-            if (controller->isWindowEdited())
+            if (!controller->isWindowEdited())
+                continue;
+            // Placing a loaded window raises its flag; an edit typed since then keeps it.
+            const auto loaded = m_loadedContent.find(controller->stickieAutosaveName());
+            if (loaded == m_loadedContent.end() || loaded->second == contentOf(*controller))
                 controller->window()->setDocumentEdited(false);
         }
     }
+    m_loadedContent.clear();
     implementingUpdateFromiCloud = false;
+}
+
+QVariantList AppDelegate::contentOf(StickieWindowController &controller)
+{
+    return {controller.getText(),     controller.getColour(),     controller.getFontName(),
+            controller.getFontSize(), controller.getFontColour(), controller.isCollapsed()};
+}
+
+void AppDelegate::rememberLoadedContent()
+{
+    m_loadedContent.clear();
+    if (windowControllers) {
+        for (const auto &controller : *windowControllers)
+            m_loadedContent[controller->stickieAutosaveName()] = contentOf(*controller);
+    }
 }
 
 void AppDelegate::terminate()
@@ -131,7 +152,10 @@ void AppDelegate::applicationWillTerminate()
     saveDirtyStickies();
     if (defaults->integerForKey(DefaultsKey::notesLoadedFrom) == NoteStore::iCloud &&
         m_platform.cloud.ubiquityIdentityToken()) {
-        if (KeyValueStore *store = m_platform.cloud.defaultStore())
+        if (KeyValueStore *store = m_platform.cloud.defaultStore()) {
             store->synchronize();
+            // The process ends next: what is pending must leave the machine first.
+            store->flush(terminationFlushMilliseconds);
+        }
     }
 }

@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
-#include "platform/ApplicationPlatform.h"
+#include "app/ApplicationPlatform.h"
 #include "platform/DisplayLossWatch.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"

@@ -35,7 +35,8 @@ bool isUsableMachine(const QString &machine)
 } // namespace
 
 Replica::Replica(QString folder, QString machineId)
-    : m_folder(std::move(folder)), m_machineId(std::move(machineId))
+    : now([] { return QDateTime::currentMSecsSinceEpoch(); }), m_folder(std::move(folder)),
+      m_machineId(std::move(machineId))
 {}
 
 bool Replica::isUsableName(const QString &name)
@@ -201,7 +202,7 @@ void Replica::markPushed(const QList<NoteElement> &elements)
 
 ElementStamp Replica::nextStamp()
 {
-    m_clock = std::max(QDateTime::currentMSecsSinceEpoch(), m_clock + 1);
+    m_clock = std::max(now(), m_clock + 1);
     return {m_clock, m_machineId};
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // The machine's own copy of one account's notes, in its folder of the data folder: one file per
 // note element, so a save writes one note, not the whole store, and a state file with the clock
 // and the names still to push. It answers at once and offline; remotes only ever merge into it.
@@ -39,6 +41,8 @@ public:
     QString machineId() const { return m_machineId; }
     // A name a note file and a remote can safely carry.
     static bool isUsableName(const QString &name);
+    // The wall clock under the stamps; tests set their own.
+    std::function<qint64()> now;
 
 private:
     ElementStamp nextStamp();

@@ -8,10 +8,13 @@
 
 TestEnvironment::TestEnvironment()
     : m_oldHome(qgetenv("HOME")), m_oldConfigHome(qgetenv("XDG_CONFIG_HOME")),
-      m_hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+      m_hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      m_oldDataHome(qgetenv("XDG_DATA_HOME")),
+      m_hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
 {
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/.local/share")).toUtf8());
     UserDefaults::resetStandardUserDefaults();
 }
 
@@ -22,6 +25,10 @@ TestEnvironment::~TestEnvironment()
         qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (m_hadDataHome)
+        qputenv("XDG_DATA_HOME", m_oldDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
     UserDefaults::resetStandardUserDefaults();
 }
 
@@ -33,6 +40,11 @@ QString TestEnvironment::noteFolder() const
 QString TestEnvironment::configFolder() const
 {
     return home() + QStringLiteral("/.config/Notelark2");
+}
+
+QString TestEnvironment::dataFolder() const
+{
+    return home() + QStringLiteral("/.local/share/Notelark2");
 }
 
 void TestEnvironment::writeNoteFile(const QString &fileName, const QByteArray &bytes) const

@@ -49,10 +49,24 @@ public:
 class TestCloudAccount : public CloudAccount
 {
 public:
-    std::optional<QByteArray> ubiquityIdentityToken() const override { return token; }
-    KeyValueStore *defaultStore() override { return store; }
+    std::optional<QByteArray> ubiquityIdentityToken() const override
+    {
+        return real ? real->ubiquityIdentityToken() : token;
+    }
+    KeyValueStore *defaultStore() override { return real ? real->defaultStore() : store; }
     std::optional<QByteArray> token;
     KeyValueStore *store = nullptr;
+
+    // From now on the account is that real one, its notifications included.
+    void forwardTo(CloudAccount &account)
+    {
+        real = &account;
+        connect(real, &CloudAccount::ubiquityIdentityDidChange, this,
+                &CloudAccount::ubiquityIdentityDidChange);
+        connect(real, &CloudAccount::keyValueStoreDidChangeExternally, this,
+                &CloudAccount::keyValueStoreDidChangeExternally);
+    }
+    CloudAccount *real = nullptr;
 };
 
 // Every seam under the test's control; frame animations off.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ApplicationBeeper.h"
-#include "DialogFontPanel.h"
-#include "FileDialogSavePanel.h"
-#include "MessageBoxAlertPresenter.h"
-#include "Platform.h"
-#include "SignedOutCloudAccount.h"
-#include "TimerScheduler.h"
+#include "cloud/SyncedCloudAccount.h"
+#include "platform/ApplicationBeeper.h"
+#include "platform/DialogFontPanel.h"
+#include "platform/FileDialogSavePanel.h"
+#include "platform/MessageBoxAlertPresenter.h"
+#include "platform/Platform.h"
+#include "platform/TimerScheduler.h"
 
 // The real seams of the running application.
 class ApplicationPlatform
@@ -22,6 +22,6 @@ private:
     MessageBoxAlertPresenter m_alerts;
     FileDialogSavePanel m_savePanel;
     ApplicationBeeper m_beeper;
-    SignedOutCloudAccount m_cloud;
+    SyncedCloudAccount m_cloud;
     DialogFontPanel m_fontPanel;
 };

@@ -1,0 +1,118 @@
+#include "app/AppDelegate.h"
+
+#include "note/StickieWindow.h"
+#include "note/StickieWindowController.h"
+#include "platform/CloudAccount.h"
+#include "platform/KeyValueStore.h"
+#include "platform/KeyedArchive.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+#include "store/StickiePlistKeys.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+
+void AppDelegate::registerForiCloudContainerNotifications()
+{
+    cleariCloudContainerNotifications();
+    connect(&m_platform.cloud, &CloudAccount::ubiquityIdentityDidChange, this,
+            &AppDelegate::iCloudAccountAvailabilityChanged);
+    connect(&m_platform.cloud, &CloudAccount::keyValueStoreDidChangeExternally, this,
+            &AppDelegate::iCloudKeyValueStoreDidChangeExternally);
+}
+
+void AppDelegate::cleariCloudContainerNotifications()
+{
+    disconnect(&m_platform.cloud, &CloudAccount::ubiquityIdentityDidChange, this,
+               &AppDelegate::iCloudAccountAvailabilityChanged);
+    disconnect(&m_platform.cloud, &CloudAccount::keyValueStoreDidChangeExternally, this,
+               &AppDelegate::iCloudKeyValueStoreDidChangeExternally);
+}
+
+void AppDelegate::iCloudAccountAvailabilityChanged()
+{
+    Log::atVerbosity(4, QStringLiteral("iCloudAccountAvailabilityChanged"));
+    const auto current = m_platform.cloud.ubiquityIdentityToken();
+    const auto stored =
+        KeyedArchive::unarchiveToken(defaults->dataForKey(DefaultsKey::ubiquityIdentityToken));
+    const QString unexpected = QStringLiteral("iCloudAccountAvailabilityChanged - unexpected "
+                                              "situation");
+    if (stored && current) {
+        if (*stored == *current)
+            Log::atVerbosity(4, QStringLiteral("we had iCloud before, we have now and tokens "
+                                               "match"));
+        else
+            Log::line(unexpected);
+        return;
+    }
+    if (!stored && !current) {
+        Log::atVerbosity(4, QStringLiteral("we had no iCloud before, we don't have now"));
+        return;
+    }
+    if (stored) {
+        Log::atVerbosity(4, QStringLiteral("we had iCloud before, we don't have now"));
+        if (defaults->integerForKey(DefaultsKey::storeOption) == NoteStore::local)
+            initialiseAppWithLocalStorage();
+        if (defaults->integerForKey(DefaultsKey::storeOption) == NoteStore::iCloud)
+            defaultBackToLocalStorage();
+    } else {
+        Log::atVerbosity(4, QStringLiteral("we had no iCloud before, we do have now. Switching "
+                                           "to iCloud storage"));
+        if (defaults->integerForKey(DefaultsKey::storeOption) == NoteStore::iCloud)
+            initialiseAppWithiCloudStorage();
+    }
+    Log::line(unexpected);
+}
+
+void AppDelegate::iCloudKeyValueStoreDidChangeExternally()
+{
+    Log::atVerbosity(0, QStringLiteral("iCloudKeyValueStoreDidChangeExternally"));
+    if (defaults->integerForKey(DefaultsKey::notesLoadedFrom) != NoteStore::iCloud)
+        return;
+    const auto token = m_platform.cloud.ubiquityIdentityToken();
+    if (!token)
+        return;
+    defaults->setObject(KeyedArchive::archiveToken(*token), DefaultsKey::ubiquityIdentityToken);
+    KeyValueStore *store = m_platform.cloud.defaultStore();
+    if (!store)
+        return;
+    store->synchronize();
+    // The rebuild replaces every window; the user stays where they were.
+    const auto place = placeOfKeyStickie();
+    initialiseAppWithiCloudStorage();
+    if (place)
+        returnTo(*place);
+}
+
+std::optional<AppDelegate::NotePlace> AppDelegate::placeOfKeyStickie() const
+{
+    StickieWindowController *controller = keyStickieController();
+    if (!controller)
+        return std::nullopt;
+    QPlainTextEdit *text = controller->window()->textView();
+    const QTextCursor cursor = text->textCursor();
+    return NotePlace{controller->stickieAutosaveName(), cursor.anchor(), cursor.position(),
+                     text->verticalScrollBar()->value(), text->horizontalScrollBar()->value()};
+}
+
+void AppDelegate::returnTo(const NotePlace &place)
+{
+    if (!windowControllers)
+        return;
+    for (const auto &controller : *windowControllers) {
+        if (controller->stickieAutosaveName() != place.name || !controller->window()->isVisible())
+            continue;
+        focusStickieWithName(place.name);
+        QPlainTextEdit *text = controller->window()->textView();
+        const int end = text->document()->characterCount() - 1;
+        QTextCursor cursor(text->document());
+        cursor.setPosition(std::clamp(place.anchor, 0, end));
+        cursor.setPosition(std::clamp(place.position, 0, end), QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+        text->verticalScrollBar()->setValue(place.verticalScroll);
+        text->horizontalScrollBar()->setValue(place.horizontalScroll);
+        text->setFocus();
+        return;
+    }
+}

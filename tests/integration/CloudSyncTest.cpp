@@ -1,0 +1,335 @@
+#include "AppHarness.h"
+#include "LogCapture.h"
+
+#include "cloud/CloudAccountFile.h"
+#include "cloud/CloudKeyValueStore.h"
+#include "cloud/FolderRemote.h"
+#include "cloud/SyncedCloudAccount.h"
+#include "note/StickieWindow.h"
+#include "note/StickieWindowController.h"
+#include "platform/KeyedArchive.h"
+#include "platform/UserDefaults.h"
+#include "store/StickiePlistKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace K = StickiePlistKey;
+
+namespace {
+
+constexpr int patience = 5000; // milliseconds for a change to travel through the folder
+
+// Another machine signed in to the same folder: its own replica and machine id, in this process.
+class OtherMachine
+{
+public:
+    explicit OtherMachine(const QString &folder)
+        : store(replicaFolder.path(), "0ther0machine0000000000000000000",
+                std::make_unique<FolderRemote>(folder, "0ther0machine0000000000000000000"))
+    {}
+
+    void save(const QVariantMap &record)
+    {
+        QVariantList notes = store.objectForKey("notesArray").toList();
+        notes.removeIf(
+            [&](const QVariant &v) { return v.toMap().value(K::name) == record.value(K::name); });
+        notes.append(record);
+        store.setObject(notes, "notesArray");
+    }
+
+    // The decrypted texts of its notes, in order.
+    QStringList texts(AppDelegate &app)
+    {
+        QStringList texts;
+        for (const QVariant &v : store.objectForKey("notesArray").toList())
+            texts.append(
+                app.decryptString(v.toMap().value(K::text).toString(), AppDelegate::passphrase)
+                    .value_or("?"));
+        return texts;
+    }
+
+    QTemporaryDir replicaFolder;
+    CloudKeyValueStore store;
+};
+
+QStringList texts(const std::vector<StickieWindowController *> &controllers)
+{
+    QStringList texts;
+    for (StickieWindowController *controller : controllers)
+        texts.append(controller->getText());
+    return texts;
+}
+
+} // namespace
+
+class CloudSync : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        harness.env.setDefault(DefaultsKey::verbosity, qint64(4));
+        signIn(syncFolder());
+    }
+
+    QString syncFolder() const { return m_sync.path(); }
+    QString accountPath() const { return harness.env.configFolder() + "/account.plist"; }
+
+    void signIn(const QString &folder)
+    {
+        CloudAccountSettings settings;
+        settings.location = folder;
+        ASSERT_TRUE(CloudAccountFile(accountPath()).write(settings));
+    }
+
+    // The application as it starts with cloud storage chosen, on the real account.
+    void launch(qint64 storeOption = 1)
+    {
+        account = std::make_unique<SyncedCloudAccount>(CloudAccountFile(accountPath()));
+        harness.platform.cloud.forwardTo(*account);
+        harness.launch(storeOption);
+    }
+
+    StickieWindowController *noteWithText(const QString &text)
+    {
+        for (StickieWindowController *controller : harness.visibleControllers()) {
+            if (controller->getText() == text)
+                return controller;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir m_sync;
+    AppHarness harness;
+    std::unique_ptr<SyncedCloudAccount> account;
+};
+
+TEST_F(CloudSync, AFirstLoadOnAnEmptyFolderMakesANoteThatReachesTheOtherMachine)
+{
+    LogCapture log;
+    launch();
+    EXPECT_TRUE(
+        log.contains("we're unable to get a notesArray from kvStore. Returning empty array"));
+    EXPECT_TRUE(log.contains("initialiseAppWithiCloudStorage: there are no notes on iCloud "
+                             "storage. Making a new one"));
+    ASSERT_EQ(harness.visibleControllers().size(), 1u);
+    EXPECT_EQ(harness.app().defaults->integerForKey(DefaultsKey::notesLoadedFrom), 1);
+    EXPECT_EQ(KeyedArchive::unarchiveToken(
+                  harness.app().defaults->dataForKey(DefaultsKey::ubiquityIdentityToken)),
+              account->ubiquityIdentityToken());
+
+    OtherMachine other(syncFolder());
+    harness.platform.scheduler.advanceBy(0.5); // the embargo ends
+    QTest::keyClicks(harness.visibleControllers().front()->textView, "typed on A");
+    harness.runSavePass();
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()), QStringList({"typed on A"}), patience);
+}
+
+TEST_F(CloudSync, AnotherMachinesNoteAppearsAndTheUserStaysWhereTheyWere)
+{
+    OtherMachine other(syncFolder());
+    other.save(harness.record("n1", "first line\nsecond line"));
+    other.save(harness.record("n2", "other note"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QDir(syncFolder() + "/Notelark2").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1,
+        patience);
+    launch(); // this machine's replica is empty: the folder's notes arrive right after
+    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("first line\nsecond line") != nullptr, patience);
+    harness.platform.scheduler.advanceBy(0.5);
+    StickieWindowController *note = noteWithText("first line\nsecond line");
+    harness.app().focusStickieWithName(note->stickieAutosaveName());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(note->window()));
+    QTextCursor cursor = note->textView->textCursor();
+    cursor.setPosition(2);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    note->textView->setTextCursor(cursor);
+    // Typed and not saved yet when the other machine's change arrives.
+    QTest::keyClicks(note->textView, "X");
+
+    LogCapture log;
+    other.save(harness.record("n2", "changed elsewhere"));
+    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("changed elsewhere") != nullptr, patience);
+    EXPECT_EQ(log.count("iCloudKeyValueStoreDidChangeExternally"), 1);
+
+    StickieWindowController *mine = noteWithText("fiXine\nsecond line");
+    ASSERT_NE(mine, nullptr) << texts(harness.visibleControllers()).join(" | ").toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(mine->window()));
+    EXPECT_EQ(mine->textView->textCursor().position(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()),
+                              QStringList({"changed elsewhere", "fiXine\nsecond line"}), patience);
+}
+
+TEST_F(CloudSync, AnEditTypedJustAfterAReloadIsSaved)
+{
+    OtherMachine other(syncFolder());
+    other.save(harness.record("n1", "one"));
+    launch();
+    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("one") != nullptr, patience);
+    StickieWindowController *note = noteWithText("one");
+    QTest::keyClicks(note->textView, "!");
+    harness.platform.scheduler.advanceBy(0.5); // the embargo ends
+    EXPECT_TRUE(note->isWindowEdited());
+    harness.runSavePass();
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()), QStringList({"!one"}), patience);
+}
+
+TEST_F(CloudSync, ABurstOfChangesFromAnotherMachineGivesOneReload)
+{
+    launch();
+    OtherMachine other(syncFolder());
+    LogCapture log;
+    for (int i = 0; i < 5; ++i)
+        other.save(harness.record(QString("n%1").arg(i), QString("note %1").arg(i)));
+    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("note 4") != nullptr, patience);
+    QTest::qWait(1200);
+    EXPECT_EQ(log.count("iCloudKeyValueStoreDidChangeExternally"), 1);
+}
+
+TEST_F(CloudSync, TheFolderGoneEditsStayOnThisMachineAndLeaveWhenItIsBack)
+{
+    launch();
+    harness.platform.scheduler.advanceBy(0.5);
+    QVERIFY(QDir(syncFolder()).removeRecursively());
+    StickieWindowController *note = harness.visibleControllers().front();
+    QTest::keyClicks(note->textView, "offline edit");
+    harness.runSavePass();
+    EXPECT_FALSE(note->isWindowEdited()) << "the replica took the edit";
+    harness.quit();
+    account.reset();
+
+    // A restart while the folder is away still shows the edit.
+    launch();
+    ASSERT_NE(noteWithText("offline edit"), nullptr);
+
+    QVERIFY(QDir().mkpath(syncFolder()));
+    OtherMachine other(syncFolder());
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()), QStringList({"offline edit"}),
+                              2 * patience); // noticed by the slow poll
+}
+
+TEST_F(CloudSync, QuittingWritesTheLastEditToTheFolderBeforeTheProcessEnds)
+{
+    launch();
+    harness.platform.scheduler.advanceBy(0.5);
+    QTest::keyClicks(harness.visibleControllers().front()->textView, "last words");
+    harness.quit(); // no event loop runs after this
+    OtherMachine other(syncFolder());
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()), QStringList({"last words"}), patience);
+}
+
+TEST_F(CloudSync, BadFilesFromOtherMachinesAreSkippedAndNothingIsLost)
+{
+    OtherMachine other(syncFolder());
+    other.save(harness.record("n1", "good"));
+    const QString theirs = syncFolder() + "/Notelark2/0ther0machine0000000000000000000";
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(theirs).entryList(QDir::Files).size() == 1, patience);
+    const QString good = theirs + "/" + FolderRemote::fileNameOf("n1");
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(theirs + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(FolderRemote::fileNameOf("n2"), goodBytes.left(goodBytes.size() / 2)); // truncated
+    write(FolderRemote::fileNameOf("n3"), "\x89PNG garbage");
+    write(FolderRemote::fileNameOf("n4"),
+          QByteArray(goodBytes).replace("<integer>1</integer>", "<integer>7</integer>"));
+    // A sync tool's copy of a file it saw change on two sides: read like any other.
+    write(FolderRemote::fileNameOf("n1").replace(".note", ".sync-conflict-20261212-1.note"),
+          goodBytes);
+    write(".syncthing." + FolderRemote::fileNameOf("n5") + ".tmp", "half");
+
+    LogCapture log;
+    launch();
+    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("good") != nullptr, patience);
+    EXPECT_EQ(harness.visibleControllers().size(), 1u);
+    // The other machine's reader, in this process too, logs the same files.
+    const QStringList skipped = log.lines().filter("skipping the synced note file");
+    for (const char *name : {"n2", "n3", "n4"})
+        EXPECT_FALSE(skipped.filter(FolderRemote::fileNameOf(name)).isEmpty()) << name;
+    EXPECT_FALSE(skipped.filter(FolderRemote::fileNameOf("n4")).filter("newer version").isEmpty());
+    EXPECT_TRUE(skipped.filter(".sync-conflict").isEmpty() &&
+                skipped.filter(".syncthing.").isEmpty());
+    // Nothing the other machine wrote was touched.
+    QFile again(good);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), goodBytes);
+}
+
+TEST_F(CloudSync, SigningOutWhileCloudStorageIsChosenFallsBackToTheLocalNotes)
+{
+    harness.env.writeNoteRecord("local", harness.record("local", "kept on this machine"));
+    launch();
+    const QByteArray token = harness.app().defaults->dataForKey(DefaultsKey::ubiquityIdentityToken);
+    LogCapture log;
+    ASSERT_TRUE(CloudAccountFile(accountPath()).remove());
+    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("kept on this machine") != nullptr, patience);
+    EXPECT_EQ(
+        log.lines().mid(log.lines().indexOf("iCloudAccountAvailabilityChanged")),
+        QStringList({"iCloudAccountAvailabilityChanged", "we had iCloud before, we don't have now",
+                     "iCloudAccountAvailabilityChanged - unexpected situation"}));
+    ASSERT_EQ(harness.platform.alerts.shown.size(), 1u);
+    EXPECT_EQ(harness.platform.alerts.shown.front().messageText, "Notes storage");
+    EXPECT_EQ(harness.app().defaults->integerForKey(DefaultsKey::storeOption), 1);
+    EXPECT_EQ(harness.app().defaults->dataForKey(DefaultsKey::ubiquityIdentityToken), token);
+
+    // The same account again: only the match line; the notes stay local.
+    log.clear();
+    signIn(syncFolder());
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("we had iCloud before, we have now and tokens match"),
+                             patience);
+    EXPECT_EQ(harness.app().defaults->integerForKey(DefaultsKey::notesLoadedFrom), 0);
+
+    // Another account: reported, nothing reloaded.
+    log.clear();
+    QTemporaryDir elsewhere;
+    signIn(elsewhere.path());
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("iCloudAccountAvailabilityChanged - unexpected "
+                                          "situation"),
+                             patience);
+    EXPECT_FALSE(log.contains("iCloudKeyValueStoreDidChangeExternally"));
+    EXPECT_NE(noteWithText("kept on this machine"), nullptr);
+}
+
+TEST_F(CloudSync, SigningInLaterSwitchesToCloudStorageWhenItIsChosen)
+{
+    harness.env.writeNoteRecord("local", harness.record("local", "local note"));
+    OtherMachine other(syncFolder());
+    other.save(harness.record("n1", "in the cloud"));
+    ASSERT_TRUE(CloudAccountFile(accountPath()).remove());
+    launch(); // no account: the alert, then the local notes
+    ASSERT_NE(noteWithText("local note"), nullptr);
+    harness.app().registerForiCloudContainerNotifications();
+
+    LogCapture log;
+    signIn(syncFolder());
+    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("in the cloud") != nullptr, patience);
+    EXPECT_TRUE(log.contains("we had no iCloud before, we do have now. Switching to iCloud "
+                             "storage"));
+    EXPECT_EQ(harness.app().defaults->integerForKey(DefaultsKey::notesLoadedFrom), 1);
+}
+
+TEST_F(CloudSync, AnUnreadableAccountFileIsSignedOutAndTheAppKeepsWorking)
+{
+    for (const QByteArray &bytes :
+         {QByteArray("garbage"), QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">"
+                                            "<array/></plist>")}) {
+        QFile file(accountPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        LogCapture log;
+        SyncedCloudAccount account{CloudAccountFile(accountPath())};
+        EXPECT_FALSE(account.ubiquityIdentityToken());
+        EXPECT_EQ(account.defaultStore(), nullptr);
+        EXPECT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().contains(accountPath()));
+    }
+}

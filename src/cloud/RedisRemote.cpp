@@ -195,7 +195,10 @@ void RedisRemote::refuse(const QString &message)
     if (m_available)
         setAvailable(false);
     emit failed(message);
-    emit passphraseRefused(message);
+    // Once per account: a server that comes and goes must not raise the alert each time.
+    if (!m_toldUser)
+        emit accessRefused(message);
+    m_toldUser = true;
 }
 
 void RedisRemote::setAvailable(bool available)

@@ -36,9 +36,6 @@ public:
     QByteArray keyPrefix() const { return m_prefix; }
 
 signals:
-    // The passphrase does not open the account's notes (or none was given for an encrypted
-    // account): nothing is read or written until the account file changes.
-    void passphraseRefused(const QString &message);
     // Nothing queued and nothing on its way.
     void idle();
 
@@ -71,6 +68,7 @@ private:
     bool m_everAvailable = false;
     bool m_reportedOutage = false;
     bool m_refused = false;
+    bool m_toldUser = false;
     bool m_fullPullNeeded = true;
     bool m_pulling = false;
     bool m_reportedJunk = false;

@@ -256,7 +256,7 @@ TEST_F(RedisRemoteTest, AWrongPassphraseKeepsNotesLocalAndWritesNothing)
         SCOPED_TRACE(c.label);
         log.clear();
         Machine b = machine(QStringLiteral("machine-b"), url, c.secret);
-        QSignalSpy refused(b.remote, &RedisRemote::passphraseRefused);
+        QSignalSpy refused(b.remote, &Remote::accessRefused);
         ASSERT_TRUE(refused.wait(patience));
         b.save(note(QStringLiteral("local-b"), QStringLiteral("kept on B")));
         b.save(note(QStringLiteral("on-server"), QStringLiteral("B's version")));

@@ -34,7 +34,8 @@ struct Machine {
         auto made = std::make_unique<RedisRemote>(RedisUrl::parse(url).url.value(), secret, id);
         remote = made.get();
         store = std::make_unique<CloudKeyValueStore>(folder, id, std::move(made));
-        QTest::qWaitFor([&] { return remote->isAvailable(); }, 10000);
+        if (!QTest::qWaitFor([&] { return remote->isAvailable(); }, 10000))
+            qWarning("the server did not become available");
     }
     void save(const QVariantMap &record) const
     {
@@ -96,11 +97,17 @@ void BM_RedisPropagationAtoB(benchmark::State &state)
             QElapsedTimer timer;
             timer.start();
             a.save(record);
-            QTest::qWaitFor([&] { return b.has(name, text); }, 10000);
+            if (!QTest::qWaitFor([&] { return b.has(name, text); }, 10000)) {
+                state.SkipWithError("the note never reached B");
+                return;
+            }
             arrivals.push_back(timer.nsecsElapsed() / 1e6);
             if (encrypted)
                 continue;
-            QTest::qWaitFor([&] { return announced; }, 10000);
+            if (!QTest::qWaitFor([&] { return announced; }, 10000)) {
+                state.SkipWithError("B never announced the change");
+                return;
+            }
             announcements.push_back(timer.nsecsElapsed() / 1e6);
         }
     }

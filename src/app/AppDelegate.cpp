@@ -179,7 +179,10 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     controller->setCollapsed(PlistValue::boolValue(plist.value(StickiePlistKey::collapsed)));
     if (auto height = PlistValue::doubleValue(plist.value(StickiePlistKey::expandedHeight)))
         controller->setExpandedHeight(static_cast<float>(*height));
-    controller->showWindow();
+    if (m_keptStickie)
+        controller->window()->show(); // the kept key note keeps the keyboard
+    else
+        controller->showWindow();
     addControllerToCollection(std::move(controller));
 }
 

@@ -133,6 +133,7 @@ private:
     // What the user can change in a note, beyond where the window stands.
     static QVariantList contentOf(StickieWindowController &controller);
     void rememberLoadedContent();
+    void saveEditsBeforeReload();
     // Where the user was before a rebuild: the key note, its cursor, selection and scroll.
     struct NotePlace {
         QString name;
@@ -143,6 +144,10 @@ private:
     };
     std::optional<NotePlace> placeOfKeyStickie() const;
     void returnTo(const NotePlace &place);
+    // The key note's window outlives a rebuild when the store holds what it shows, so keys
+    // typed meanwhile never land in a window that is going away.
+    bool adoptKeptStickie(const QVariantMap &plist);
+    void keepKeyStickie();
 
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;
@@ -152,4 +157,5 @@ private:
     std::map<QString, QVariantList> m_loadedContent;
     // Only the release scheduled by the latest cloud load lifts the embargo.
     quint64 m_embargoGeneration = 0;
+    std::unique_ptr<StickieWindowController> m_keptStickie;
 };

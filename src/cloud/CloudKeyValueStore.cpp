@@ -82,6 +82,8 @@ void CloudKeyValueStore::setObject(const QVariant &value, const QString &key)
 
 bool CloudKeyValueStore::synchronize()
 {
+    // The application synchronises before it reads the notes to show them.
+    m_replica.markShown();
     pull();
     schedulePush();
     return true;

@@ -3,9 +3,12 @@
 #include "cloud/ElementEnvelope.h"
 #include "cloud/RedisRemote.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -182,5 +185,65 @@ void BM_PassphraseKeyDerivation(benchmark::State &state)
         benchmark::DoNotOptimize(EndToEndCipher::unlock(passphrase, created->first));
 }
 BENCHMARK(BM_PassphraseKeyDerivation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+namespace {
+
+// The longest the main thread goes without running its event loop over three seconds of saving
+// a note every 100 ms while the server cannot be reached: range(0) 0 = nothing listens on the
+// port, 1 = something accepts connections and never answers.
+void BM_MainThreadStallWhileUnreachable(benchmark::State &state)
+{
+    QTcpServer silent;
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    if (state.range(0) == 1) {
+        silent.listen(QHostAddress::LocalHost, 0);
+        port = silent.serverPort();
+    }
+    QTemporaryDir folder;
+    auto remote = std::make_unique<RedisRemote>(
+        RedisUrl::parse(QStringLiteral("redis://127.0.0.1:%1").arg(port)).url.value(), passphrase,
+        QStringLiteral("bench-a"));
+    remote->setTiming({.connectTimeoutMs = 500,
+                       .replyTimeoutMs = 500,
+                       .firstRetryMs = 50,
+                       .longestRetryMs = 400});
+    CloudKeyValueStore store(folder.filePath(QStringLiteral("a")), QStringLiteral("bench-a"),
+                             std::move(remote));
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick, running;
+        sinceTick.start();
+        running.start();
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        QTimer save;
+        save.setInterval(100);
+        int saves = 0;
+        QObject::connect(&save, &QTimer::timeout, [&] {
+            store.setObject(QVariantList{note(QStringLiteral("n"), 1000 + saves++)}, notesArray);
+        });
+        tick.start();
+        save.start();
+        while (running.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_MainThreadStallWhileUnreachable)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -379,6 +379,30 @@ TEST_F(RedisRemoteTest, RefusalsOfTheServerAreLoggedAndNotesStayLocal)
     }
 }
 
+// The rules the README gives an account's ACL user are enough, and confine it to its keys.
+TEST(RedisRemoteAccessTest, AUserWithTheDocumentedRulesSyncsItsOwnKeysOnly)
+{
+    const QString rules = QStringLiteral(
+        "on >pw ~notelark:{notes}:* &notelark:{notes}:* +get +set +hget +hset +hgetall +hmget "
+        "+eval +evalsha +publish +subscribe +select");
+    RedisServer server(RedisServer::Options::signedIn(QStringLiteral("admin"),
+                                                      {QStringLiteral("notes ") + rules}));
+    QTemporaryDir folder;
+    const QString url = server.url(QStringLiteral("notes:pw"));
+    auto storeOf = [&](const QString &id) {
+        return std::make_unique<CloudKeyValueStore>(
+            folder.filePath(id), id,
+            std::make_unique<RedisRemote>(RedisUrl::parse(url).url.value(), passphrase, id));
+    };
+    auto a = storeOf(QStringLiteral("machine-a"));
+    auto b = storeOf(QStringLiteral("machine-b"));
+    a->setObject(QVariantList{note(QStringLiteral("n"), QStringLiteral("through ACL"))},
+                 notesArray);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b->objectForKey(notesArray).toList().size() == 1; },
+                                patience));
+    EXPECT_EQ(server.run({"HLEN", "notelark:{notes}:notes"})->integer, 1);
+}
+
 TEST(RedisRemoteAccessTest, AUserWithoutTheNeededCommandsIsToldAndThePasswordNeverLogged)
 {
     RedisServer server(RedisServer::Options::signedIn(

@@ -6,6 +6,8 @@
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
+#include "platform/CloudAccount.h"
+#include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/ScreenGeometry.h"
@@ -46,6 +48,10 @@ AppDelegate::AppDelegate(Platform platform, QObject *parent)
       m_menu(std::make_unique<ApplicationMenu>(*this))
 {
     s_instance = this;
+    // Queued: the refusal arrives from inside the remote's network callback, where no modal
+    // alert may run.
+    connect(&m_platform.cloud, &CloudAccount::storageRefused, this,
+            &AppDelegate::cloudStorageRefused, Qt::QueuedConnection);
 }
 
 AppDelegate::~AppDelegate()

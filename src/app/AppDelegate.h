@@ -107,6 +107,9 @@ public:
     void cleariCloudContainerNotifications();
     void iCloudAccountAvailabilityChanged();
     void iCloudKeyValueStoreDidChangeExternally();
+    // The account's notes cannot be reached as the account stands (a wrong passphrase): tells
+    // the user; the notes stay on this machine.
+    void cloudStorageRefused(const QString &message);
 
     // --- note browsers ---
     // The line by which the browsers show a note: the start of its decrypted text.

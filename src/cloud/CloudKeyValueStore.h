@@ -38,6 +38,8 @@ public:
 signals:
     // Something another machine wrote arrived. Bursts within a moment come as one.
     void changedExternally();
+    // The remote's refusal of the account, for the user.
+    void accessRefused(const QString &message);
 
 private:
     void schedulePush();

@@ -21,6 +21,7 @@ test-sanitize: deps
 bench: build
 	$(BUILD)/bench/notelark_bench
 	$(BUILD)/bench/notelark_memory_probe
+	$(BUILD)/bench/notelark_search_bench
 
 deps:
 	@scripts/install-deps.sh

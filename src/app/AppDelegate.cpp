@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
 #include "app/ApplicationMenu.h"
+#include "note/FontName.h"
+#include "app/ConsoleDisplay.h"
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
@@ -9,18 +11,23 @@
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/StandardErrorPipe.h"
 #include "platform/UserDefaults.h"
+#include "store/NoteFolder.h"
 #include "store/NoteName.h"
 #include "store/PlistValue.h"
 #include "store/StickiePlistKeys.h"
+#include "store/StickieRecord.h"
 #include "store/WindowPosition.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QFontDatabase>
 #include <QScreen>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +54,7 @@ AppDelegate::AppDelegate(Platform platform, QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
+    pipe.reset();
     windowControllers.reset();
     if (s_instance == this)
         s_instance = nullptr;
@@ -121,8 +129,10 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
     const QString folder = getStickieDirectory();
     if (folder.isNull())
         return plists;
+    NoteFolder::removeStaleTemporaries(folder);
     const QStringList entries = QDir(folder).entryList(
         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QSet<QString> claimed;
     for (const QString &entry : entries) {
         if (entry.isEmpty() || entry.startsWith(u'.'))
             continue;
@@ -133,21 +143,45 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
             continue;
         }
         adoptFileNameWhenUnnamed(entry, *plist);
+        claimOwnName(folder, entry, *plist, claimed);
         plists.append(*plist);
     }
     return plists;
 }
 
+// One window per name: a record whose name an earlier record took, or that names another
+// file already there (a copy made by a sync tool or by hand), would save over that note.
+void AppDelegate::claimOwnName(const QString &folder, const QString &fileName, QVariantMap &plist,
+                               QSet<QString> &claimed)
+{
+    const QString name = plist.value(StickiePlistKey::name).toString();
+    const bool othersFile = name != fileName && NoteFolder::entryExists(folder + u'/' + name);
+    if (!claimed.contains(name) && !othersFile) {
+        claimed.insert(name);
+        return;
+    }
+    QString own = fileName;
+    if (!NoteName::isSafe(own) || claimed.contains(own)) {
+        do {
+            own = getUniqueName();
+        } while (claimed.contains(own));
+    }
+    Log::line(QStringLiteral("%1/%2 holds note %3, which another note has; it opens as %4")
+                  .arg(folder, fileName, name, own));
+    plist.insert(StickiePlistKey::name, own);
+    claimed.insert(own);
+}
+
 // A note whose text cannot be decrypted opens empty, and its next save would replace the
 // stored text for good: its file is kept as a hidden copy, which no reader takes for a note.
-void AppDelegate::keepUndecryptableNote(const QString &name, const QVariant &text)
+void AppDelegate::keepUndecryptableNote(const QString &name, const std::optional<QString> &text)
 {
     const QString folder = getStickieDirectory();
     if (folder.isNull())
         return;
     const QString path = folder + u'/' + name;
     const auto stored = PropertyList::dictionaryWithContentsOfFile(path);
-    if (!stored || stored->value(StickiePlistKey::text) != text)
+    if (!stored || StickieRecord::fromPlist(*stored).text != text)
         return; // the note's next save does not replace this text
     const QString copy = folder + QStringLiteral("/.%1.undecryptable").arg(name);
     if (!QFile::exists(copy))
@@ -169,16 +203,17 @@ void AppDelegate::adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap 
 
 void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
 {
+    const StickieRecord record = StickieRecord::fromPlist(plist);
     auto controller = std::make_unique<StickieWindowController>(stickieLayout);
-    controller->setStickieAutosaveName(nameFromPlist(plist));
-    applyText(*controller, plist);
-    applyColour(*controller, plist);
-    applyFont(*controller, plist);
-    applyFontColour(*controller, plist);
-    applyPosition(*controller, plist);
-    controller->setCollapsed(PlistValue::boolValue(plist.value(StickiePlistKey::collapsed)));
-    if (auto height = PlistValue::doubleValue(plist.value(StickiePlistKey::expandedHeight)))
-        controller->setExpandedHeight(static_cast<float>(*height));
+    controller->setStickieAutosaveName(nameFromRecord(record));
+    applyText(*controller, record);
+    applyColour(*controller, record);
+    applyFont(*controller, record);
+    applyFontColour(*controller, record);
+    applyPosition(*controller, record);
+    controller->setCollapsed(record.collapsed);
+    if (record.expandedHeight)
+        controller->setExpandedHeight(shownHeight(*record.expandedHeight));
     if (m_keptStickie)
         controller->window()->show(); // the kept key note keeps the keyboard
     else
@@ -186,82 +221,73 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     addControllerToCollection(std::move(controller));
 }
 
-QString AppDelegate::nameFromPlist(const QVariantMap &plist)
+// An unfolded note taller than every screen together could never be seen whole or moved.
+float AppDelegate::shownHeight(float expandedHeight)
 {
-    const QVariant stored = plist.value(StickiePlistKey::name);
-    const auto name = PlistValue::stringValue(stored);
-    if (name && NoteName::isSafe(*name))
-        return *name;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return expandedHeight;
+    return std::min(expandedHeight, float(screen->virtualGeometry().height()));
+}
+
+QString AppDelegate::nameFromRecord(const StickieRecord &record)
+{
+    if (record.name && NoteName::isSafe(*record.name))
+        return *record.name;
     const QString fresh = getUniqueName();
     // A name that is not a safe file name would write outside the note folder.
-    if (stored.isValid())
+    if (record.hasName)
         Log::line(QStringLiteral("note name \"%1\" cannot be used as a file name; the note is "
                                  "saved as %2")
-                      .arg(stored.toString(), fresh));
+                      .arg(record.storedName, fresh));
     return fresh;
 }
 
-void AppDelegate::applyText(StickieWindowController &controller, const QVariantMap &plist)
+void AppDelegate::applyText(StickieWindowController &controller, const StickieRecord &record)
 {
-    const QVariant text = plist.value(StickiePlistKey::text);
-    if (!text.isValid())
+    if (!record.hasText)
         return;
-    const auto encrypted = PlistValue::stringValue(text);
-    const auto decrypted = encrypted ? decryptString(*encrypted, passphrase) : std::nullopt;
+    const auto decrypted = record.text ? decryptString(*record.text, passphrase) : std::nullopt;
     if (!decrypted)
-        keepUndecryptableNote(controller.stickieAutosaveName(), text);
+        keepUndecryptableNote(controller.stickieAutosaveName(), record.text);
     controller.setText(decrypted.value_or(QString()));
 }
 
-void AppDelegate::applyColour(StickieWindowController &controller, const QVariantMap &plist)
+void AppDelegate::applyColour(StickieWindowController &controller, const StickieRecord &record)
 {
-    if (auto colour = PlistValue::stringValue(plist.value(StickiePlistKey::colour)))
-        controller.window()->contentView()->setColour(*colour);
+    if (record.colour)
+        controller.window()->contentView()->setColour(*record.colour);
     else
         controller.window(); // the layout loads here whatever the record holds
 }
 
-void AppDelegate::applyFont(StickieWindowController &controller, const QVariantMap &plist)
+void AppDelegate::applyFont(StickieWindowController &controller, const StickieRecord &record)
 {
-    const auto name = PlistValue::stringValue(plist.value(StickiePlistKey::fontName));
-    const auto size = PlistValue::doubleValue(plist.value(StickiePlistKey::fontSize));
-    if (!name || !size)
+    if (!record.fontName || !record.fontSize)
         return;
-    if (auto font = fontWithName(*name, static_cast<float>(*size)))
+    if (auto font = fontWithName(*record.fontName, *record.fontSize))
         controller.setFont(*font);
 }
 
 std::optional<QFont> AppDelegate::fontWithName(const QString &name, float size)
 {
-    if (name.isEmpty() || !QFontDatabase::hasFamily(name))
-        return std::nullopt;
-    QFont font(name);
-    // Size 0 asks for the default size, as the platform's font lookup does.
-    font.setPointSizeF(size > 0.0f ? size : 12.0);
-    return font;
+    return FontName::fontNamed(name, size);
 }
 
-void AppDelegate::applyFontColour(StickieWindowController &controller, const QVariantMap &plist)
+void AppDelegate::applyFontColour(StickieWindowController &controller, const StickieRecord &record)
 {
-    if (auto data = PlistValue::dataValue(plist.value(StickiePlistKey::fontColour)))
-        controller.setFontColour(*data);
+    if (record.fontColour)
+        controller.setFontColour(*record.fontColour);
 }
 
-void AppDelegate::applyPosition(StickieWindowController &controller, const QVariantMap &plist)
+void AppDelegate::applyPosition(StickieWindowController &controller, const StickieRecord &record)
 {
     StickieWindow *window = controller.window();
     const auto screen = ScreenGeometry::screenFrameOf(window);
     const QSizeF screenSize = screen ? screen->size() : QSizeF(0, 0);
-    const auto data = [&plist](const QString &key) {
-        return PlistValue::dataValue(plist.value(key)).value_or(QByteArray());
-    };
-    const auto origin = KeyedArchive::unarchivePoint(data(StickiePlistKey::origin));
     const auto placement = WindowPosition::placementFromRecord(
-        plist.contains(StickiePlistKey::relativePosition),
-        KeyedArchive::unarchiveSize(data(StickiePlistKey::relativePosition)),
-        plist.contains(StickiePlistKey::winSize),
-        KeyedArchive::unarchiveSize(data(StickiePlistKey::winSize)),
-        plist.contains(StickiePlistKey::origin), origin, screenSize);
+        record.hasRelativePosition, record.relativePosition, record.hasWinSize, record.winSize,
+        record.hasOrigin, record.origin, screenSize);
     switch (placement.kind) {
     case WindowPosition::Placement::MoveOrigin:
         window->setFrameOrigin(QPointF(placement.frame.x(), placement.frame.y()));

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "store/SaveFailureLog.h"
 
 #include <QFont>
 #include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -16,11 +18,14 @@
 #include <vector>
 
 class ApplicationMenu;
+class ConsoleDisplay;
+class StandardErrorPipe;
 class QAbstractButton;
 class QSlider;
 class QPlainTextEdit;
 class QWidget;
 class StickieWindowController;
+struct StickieRecord;
 class UserDefaults;
 
 // The application's hub: it owns every note window controller, loads notes from the stores,
@@ -70,11 +75,13 @@ public:
     void applicationWillTerminate();
     // Ends the event loop; applicationWillTerminate runs on the way out.
     void terminate();
+    // Where notes go that cannot be saved at termination: $XDG_STATE_HOME/Notelark2/rescue.
+    static QString rescueFolder();
 
     // --- cloud storage ---
     bool initialiseAppWithiCloudStorage();
     std::optional<QVariantList> getPlistsFromiCloudStorage();
-    // true when the record reached the store.
+    // true when the store took the record.
     bool saveStickieToiCloudStorage(const QVariantMap &plist);
     void defaultBackToLocalStorage();
     void runiCloudAlert();
@@ -86,8 +93,32 @@ public:
     // the user; the notes stay on this machine.
     void cloudStorageRefused(const QString &message);
 
+    // --- note browsers ---
+    // The line by which the browsers show a note: the start of its decrypted text.
+    QString getSummaryForNote(const QVariantMap &plist);
+    // Every record of the store the notes on screen came from, in listing or array order;
+    // empty when none were loaded or no cloud account is known.
+    QList<QVariantMap> getPlistsFromStoreInUse();
+    // Deletes the note from the store in use: its file in the note folder, or its element of
+    // the cloud array. false, with a log line and a beep, when it could not.
+    bool deleteStickieFromStore(const QVariantMap &plist);
+    // Opens the note's window, or brings it forward when the note already has one.
+    void restoreStickie(const QVariantMap &plist);
+
     // --- preferences window ---
     void setPreferenceButtons();
+    // The action of the store buttons and the transparency slider.
+    void handleControl(QObject *sender);
+    void showPreferences();
+
+    // --- console ---
+    // Sends standard error into the console window from now on (and still to the terminal).
+    void pipeOutputToConsole();
+    void showConsole();
+
+    // --- migration between the stores ---
+    void copyLocalToiCloud();
+    void copyiCloudToLocal();
 
     // --- note commands ---
     void setColour(int tag);
@@ -104,6 +135,7 @@ public:
     QPointer<QWidget> prefsWindow;
     QPointer<QSlider> focusTransparencySlider;
     QPointer<QPlainTextEdit> consoleOutputView;
+    std::unique_ptr<StandardErrorPipe> pipe;
     qint32 serialNumber = 0;
     bool implementingUpdateFromiCloud = false;
 
@@ -113,23 +145,38 @@ public:
     // The note controller whose window is the active window, if any.
     StickieWindowController *keyStickieController() const;
 
-    // A font of that family when it is installed, at that size (0 gives the default size).
+    // The face the record names, at that size (0 gives the default size), when one is installed.
     static std::optional<QFont> fontWithName(const QString &name, float size);
 
+signals:
+    // Saves of at least one note began to fail, and why; then all of them work again.
+    void savesFailing(const QString &reason);
+    void savesWorkAgain();
+
 private:
+    void reportSaveResult(StickieWindowController &controller, bool saved);
+    void rescueUnsavedNotes();
     // Saves the dirty windows of the current collection, closes them and drops it.
     void closeAllStickies();
     bool isNameTaken(const QString &name) const;
     void placeNewStickie(StickieWindowController &controller);
-    void keepUndecryptableNote(const QString &name, const QVariant &text);
+    void keepUndecryptableNote(const QString &name, const std::optional<QString> &text);
     void adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist);
-    QString nameFromPlist(const QVariantMap &plist);
-    void applyText(StickieWindowController &controller, const QVariantMap &plist);
-    void applyColour(StickieWindowController &controller, const QVariantMap &plist);
-    void applyFont(StickieWindowController &controller, const QVariantMap &plist);
-    void applyFontColour(StickieWindowController &controller, const QVariantMap &plist);
-    void applyPosition(StickieWindowController &controller, const QVariantMap &plist);
+    void claimOwnName(const QString &folder, const QString &fileName, QVariantMap &plist,
+                      QSet<QString> &claimed);
+    QString nameFromRecord(const StickieRecord &record);
+    static float shownHeight(float expandedHeight);
+    void applyText(StickieWindowController &controller, const StickieRecord &record);
+    void applyColour(StickieWindowController &controller, const StickieRecord &record);
+    void applyFont(StickieWindowController &controller, const StickieRecord &record);
+    void applyFontColour(StickieWindowController &controller, const StickieRecord &record);
+    void applyPosition(StickieWindowController &controller, const StickieRecord &record);
     QVariantMap plistFromController(StickieWindowController &controller);
+    QList<QVariantMap> getClosedAndOpenPlistsFromiCloudStorage();
+    bool deleteStickieFromLocalStorage(const QVariantMap &plist);
+    bool deleteStickieFromiCloudStorage(const QVariantMap &plist);
+    void failedToDelete(const QString &location);
+    void dropControllersNamed(const QString &name);
     // What the user can change in a note, beyond where the window stands.
     static QVariantList contentOf(StickieWindowController &controller);
     void rememberLoadedContent();
@@ -149,13 +196,20 @@ private:
     bool adoptKeptStickie(const QVariantMap &plist);
     void keepKeyStickie();
 
+    bool migrationAllowed();
+    void showMigrationAlert(const QString &informativeText);
+
     Platform m_platform;
     std::unique_ptr<ApplicationMenu> m_menu;
+    std::unique_ptr<ConsoleDisplay> m_consoleDisplay;
     std::optional<QPoint> m_lastCascadeTopLeft;
+    QString m_lastSaveFailure;
+    bool m_savesFailing = false;
     // What the last cloud load put in each window, by note name: lifting the embargo lowers only
     // the dirty flags that placing those windows raised, not a user's edit.
     std::map<QString, QVariantList> m_loadedContent;
     // Only the release scheduled by the latest cloud load lifts the embargo.
     quint64 m_embargoGeneration = 0;
     std::unique_ptr<StickieWindowController> m_keptStickie;
+    SaveFailureLog m_saveFailures;
 };

@@ -25,6 +25,9 @@ bool AppDelegate::initialiseAppWithiCloudStorage()
     closeAllStickies();
     const auto plists = getPlistsFromiCloudStorage();
     if (!plists) {
+        // Nothing came from the store, so there is nothing to keep from echoing back into it;
+        // left up, the flag would silently refuse every later write, a migration's included.
+        implementingUpdateFromiCloud = false;
         Log::line(
             QStringLiteral("initialiseAppWithiCloudStorage: defaulting back to local storage"));
         defaultBackToLocalStorage();
@@ -113,7 +116,14 @@ bool AppDelegate::saveStickieToiCloudStorage(const QVariantMap &plist)
         notes.removeAll(*lastMatch);
     notes.append(plist);
     store->setObject(notes, notesArrayKey);
-    return true;
+    // A store may refuse a value (too large, gone offline for good); only what reads back
+    // counts as taken.
+    for (const QVariant &element : store->objectForKey(notesArrayKey).toList()) {
+        if (PlistValue::stringValue(element.toMap().value(StickiePlistKey::name)) == name)
+            return true;
+    }
+    Log::line(QStringLiteral("the cloud store did not take note %1").arg(*name));
+    return false;
 }
 
 void AppDelegate::defaultBackToLocalStorage()

@@ -20,7 +20,7 @@ QString AppDelegate::getUniqueName()
 
 bool AppDelegate::isNameTaken(const QString &name) const
 {
-    if (QFileInfo::exists(NoteFolder::location() + u'/' + name))
+    if (NoteFolder::entryExists(NoteFolder::location() + u'/' + name))
         return true;
     if (windowControllers) {
         for (const auto &controller : *windowControllers) {

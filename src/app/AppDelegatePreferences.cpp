@@ -1,9 +1,12 @@
 #include "app/AppDelegate.h"
 
+#include "note/StickieWindowController.h"
 #include "platform/UserDefaults.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QAbstractButton>
+#include <QSlider>
+#include <QWidget>
 
 void AppDelegate::setPreferenceButtons()
 {
@@ -18,4 +21,31 @@ void AppDelegate::setPreferenceButtons()
         iCloudButon->setChecked(true);
         localButon->setChecked(false);
     }
+}
+
+void AppDelegate::handleControl(QObject *sender)
+{
+    if (!sender)
+        return;
+    if (sender == iCloudButon) {
+        initialiseAppWithiCloudStorage();
+        defaults->setInteger(NoteStore::iCloud, DefaultsKey::storeOption);
+    } else if (sender == localButon) {
+        initialiseAppWithLocalStorage();
+        defaults->setInteger(NoteStore::local, DefaultsKey::storeOption);
+    } else if (sender == focusTransparencySlider) {
+        if (windowControllers) {
+            for (const auto &controller : *windowControllers)
+                controller->updateWindowTransparency();
+        }
+    }
+}
+
+void AppDelegate::showPreferences()
+{
+    if (!prefsWindow)
+        return;
+    prefsWindow->show();
+    prefsWindow->raise();
+    prefsWindow->activateWindow();
 }

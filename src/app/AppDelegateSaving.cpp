@@ -10,17 +10,27 @@
 #include "platform/Scheduler.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
+#include "store/NoteFolder.h"
 #include "store/NoteName.h"
 #include "store/PlistValue.h"
+#include "store/SaveFailureLog.h"
 #include "store/StickiePlistKeys.h"
 #include "store/WindowPosition.h"
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace {
 
 constexpr double saveRunnerPeriod = 2.0;
 constexpr int terminationFlushMilliseconds = 2000;
+
+// A record holds no infinity or NaN: other readers of the file could not parse it back.
+float finiteOrZero(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
 
 } // namespace
 
@@ -64,7 +74,8 @@ QVariantMap AppDelegate::plistFromController(StickieWindowController &controller
     plist.insert(StickiePlistKey::winSize, KeyedArchive::archiveSize(frame.size()));
 
     plist.insert(StickiePlistKey::collapsed, controller.isCollapsed());
-    plist.insert(StickiePlistKey::expandedHeight, QVariant(controller.expandedHeight()));
+    plist.insert(StickiePlistKey::expandedHeight,
+                 QVariant(finiteOrZero(controller.expandedHeight())));
     return plist;
 }
 
@@ -73,15 +84,19 @@ void AppDelegate::saveStickie(StickieWindowController *controller)
     const qint64 loadedFrom = defaults->integerForKey(DefaultsKey::notesLoadedFrom);
     const QVariantMap plist = plistFromController(*controller);
     // The flag stays up when the note folder refuses the write, so the next pass tries again
-    // instead of losing the edit.
+    // instead of losing the edit; those retries must not write their lines at every pass.
     bool settled = true;
+    Log::Hold lines;
     if (loadedFrom == NoteStore::iCloud) {
         settled = saveStickieToiCloudStorage(plist);
     } else if (loadedFrom == NoteStore::local) {
         settled = saveStickieToLocalStorage(plist);
+        reportSaveResult(*controller, settled);
     } else {
         Log::atVerbosity(1, QStringLiteral("Notes don't appear to have been loaded!!"));
     }
+    m_saveFailures.saved(controller->stickieAutosaveName(), !settled, lines.take(),
+                         m_platform.scheduler.now());
     if (settled)
         controller->window()->setDocumentEdited(false);
     controller->setWindowTitle();
@@ -92,11 +107,14 @@ bool AppDelegate::saveStickieToLocalStorage(const QVariantMap &plist)
     const auto name = PlistValue::stringValue(plist.value(StickiePlistKey::name));
     if (!name || !NoteName::isSafe(*name)) {
         Log::line(QStringLiteral("No name for note! Unable to save"));
+        m_lastSaveFailure = QStringLiteral("the note has no usable name");
         return false;
     }
     const QString folder = getStickieDirectory();
     if (folder.isNull()) {
         Log::line(QStringLiteral("No save location for note! Unable to save"));
+        m_lastSaveFailure =
+            QStringLiteral("the note folder %1 cannot be had").arg(NoteFolder::location());
         return false;
     }
     const QString path = folder + u'/' + *name;
@@ -105,6 +123,8 @@ bool AppDelegate::saveStickieToLocalStorage(const QVariantMap &plist)
     QString error;
     if (!PropertyList::writeToFile(plist, path, &error)) {
         Log::line(QStringLiteral("usuccessful saving to %1").arg(path));
+        Log::line(QStringLiteral("the note stays unsaved and is tried again: %1").arg(error));
+        m_lastSaveFailure = error;
         return false;
     }
     return true;
@@ -150,6 +170,7 @@ void AppDelegate::terminate()
 void AppDelegate::applicationWillTerminate()
 {
     saveDirtyStickies();
+    rescueUnsavedNotes();
     if (defaults->integerForKey(DefaultsKey::notesLoadedFrom) == NoteStore::iCloud &&
         m_platform.cloud.ubiquityIdentityToken()) {
         if (KeyValueStore *store = m_platform.cloud.defaultStore()) {

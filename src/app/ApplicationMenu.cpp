@@ -29,8 +29,26 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     exportAction = addCommand(tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, &m_app, [this] { m_app.exportStickie(); });
     addSeparator();
+    noteManagerAction =
+        addCommand(tr("Note &Manager…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    searchAction = addCommand(tr("&Search…"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    addPreferencesCommands();
+    addSeparator();
     quitAction = addCommand(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, &m_app, &AppDelegate::terminate, Qt::QueuedConnection);
+    connect(&m_app, &AppDelegate::savesFailing, this, [this](const QString &reason) {
+        if (m_tray)
+            m_tray->showMessage(tr("Notes cannot be saved"),
+                                tr("Your text is kept in the open notes (marked red) and saved "
+                                   "as soon as the disk allows: %1")
+                                    .arg(reason),
+                                QSystemTrayIcon::Warning);
+    });
+    connect(&m_app, &AppDelegate::savesWorkAgain, this, [this] {
+        if (m_tray)
+            m_tray->showMessage(tr("Notes are saved again"), tr("Every note is saved."),
+                                QSystemTrayIcon::Information);
+    });
 }
 
 ApplicationMenu::~ApplicationMenu() = default;
@@ -62,6 +80,20 @@ void ApplicationMenu::addColourMenu()
         connect(item, &QAction::triggered, &m_app, [this, tag] { m_app.setColour(tag); });
     }
     m_noteActions.append(colourMenu->menuAction());
+}
+
+void ApplicationMenu::addPreferencesCommands()
+{
+    preferencesAction = addCommand(tr("Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(preferencesAction, &QAction::triggered, &m_app, [this] { m_app.showPreferences(); });
+    consoleAction = addCommand(tr("Console"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    connect(consoleAction, &QAction::triggered, &m_app, [this] { m_app.showConsole(); });
+    copyLocalToCloudAction = addCommand(tr("Copy Local Notes to Cloud"), QKeySequence());
+    connect(copyLocalToCloudAction, &QAction::triggered, &m_app,
+            [this] { m_app.copyLocalToiCloud(); });
+    copyCloudToLocalAction = addCommand(tr("Copy Cloud Notes to Local"), QKeySequence());
+    connect(copyCloudToLocalAction, &QAction::triggered, &m_app,
+            [this] { m_app.copyiCloudToLocal(); });
 }
 
 void ApplicationMenu::showTrayIcon()

@@ -31,12 +31,20 @@ public:
     QAction *exportAction = nullptr;
     QAction *fontAction = nullptr;
     QAction *textColourAction = nullptr;
+    // Opened by the windows that main wires to them.
+    QAction *noteManagerAction = nullptr;
+    QAction *searchAction = nullptr;
     QAction *quitAction = nullptr;
+    QAction *preferencesAction = nullptr;
+    QAction *consoleAction = nullptr;
+    QAction *copyLocalToCloudAction = nullptr;
+    QAction *copyCloudToLocalAction = nullptr;
     QMenu *colourMenu = nullptr;
 
 private:
     QAction *addCommand(const QString &text, const QKeySequence &shortcut);
     void addColourMenu();
+    void addPreferencesCommands();
     void addSeparator();
 
     AppDelegate &m_app;

@@ -1,11 +1,15 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
+#include "browsers/NoteBrowsers.h"
 #include "app/ApplicationPlatform.h"
 #include "platform/DisplayLossWatch.h"
+#include "platform/FileDialogFolderChooser.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
+#include "prefs/ConsoleWindow.h"
+#include "prefs/PreferencesWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,6 +85,10 @@ int main(int argc, char **argv)
     const QString configFolder = QFileInfo(UserDefaults::defaultFilePath()).absolutePath();
     SingleInstance instance(QDir::homePath() + u'|' + configFolder, configFolder);
     if (!instance.claim()) {
+        if (!instance.lockFailure().isEmpty()) {
+            Log::line(instance.lockFailure());
+            return 1;
+        }
         if (instance.notifyPrimary())
             return 0;
         Log::line(QStringLiteral("another Notelark is running for this user but does not answer"));
@@ -100,6 +108,13 @@ int main(int argc, char **argv)
     DisplayLossWatch::install([&delegate] { delegate.applicationWillTerminate(); });
     QObject::connect(&instance, &SingleInstance::anotherLaunchRequested, &delegate,
                      &AppDelegate::handleAnotherLaunch);
+
+    NoteBrowsers browsers(delegate);
+    FileDialogFolderChooser folderChooser;
+    PreferencesWindow preferences(delegate, folderChooser);
+    ConsoleWindow console(delegate);
+    // From the start, so the console holds the launch's own log lines too.
+    delegate.pipeOutputToConsole();
 
     delegate.applicationDidFinishLaunching();
     delegate.applicationMenu().showTrayIcon();

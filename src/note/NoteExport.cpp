@@ -1,10 +1,9 @@
 #include "NoteExport.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Beeper.h"
 #include "platform/Log.h"
 #include "platform/SavePanel.h"
-
-#include <QSaveFile>
 
 void NoteExport::exportText(const QString &text, SavePanel &panel, Beeper &beeper)
 {
@@ -20,16 +19,5 @@ void NoteExport::exportText(const QString &text, SavePanel &panel, Beeper &beepe
 
 bool NoteExport::writeText(const QString &text, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, text.toUtf8(), error);
 }

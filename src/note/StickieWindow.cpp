@@ -26,6 +26,19 @@ constexpr int minimumNoteWidth = 80;
 // Leaves a rim of background around the text, where a double click reaches the background.
 constexpr int textMargin = 6;
 constexpr int frameAnimationMilliseconds = 150;
+// How close to an edge a press starts a resize rather than a move or a click.
+constexpr int resizeGrabMargin = 4;
+
+Qt::CursorShape cursorForEdges(Qt::Edges edges)
+{
+    if (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
+        return Qt::SizeFDiagCursor;
+    if (edges == (Qt::TopEdge | Qt::RightEdge) || edges == (Qt::BottomEdge | Qt::LeftEdge))
+        return Qt::SizeBDiagCursor;
+    if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        return Qt::SizeHorCursor;
+    return Qt::SizeVerCursor;
+}
 
 } // namespace
 
@@ -41,7 +54,12 @@ StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
     connect(this, &QWidget::customContextMenuRequested, this, &StickieWindow::showWindowMenu);
 
     m_ui->titleStrip->setAutoFillBackground(false);
-    m_ui->titleStrip->installEventFilter(this);
+    // Every widget that reaches an edge of the window passes its presses there to the resize.
+    for (QWidget *edgeWidget :
+         {m_ui->titleStrip, static_cast<QWidget *>(m_ui->contentView), m_ui->body}) {
+        edgeWidget->installEventFilter(this);
+        edgeWidget->setMouseTracking(true);
+    }
     connect(m_ui->closeButton, &QAbstractButton::clicked, this, &QWidget::close);
 
     // The note's colour shows through the text view.
@@ -53,6 +71,7 @@ StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
 
     layOutContent();
     m_lastGeometry = geometry();
+    m_title = windowTitle();
 }
 
 StickieWindow::~StickieWindow() = default;
@@ -81,6 +100,15 @@ QWidget *StickieWindow::titleStrip() const
 void StickieWindow::setFrameAnimationsEnabled(bool enabled)
 {
     s_animationsEnabled = enabled;
+}
+
+void StickieWindow::setTitle(const QString &title)
+{
+    m_title = title;
+    // Qt takes "[*]" for its modified marker; a doubled one stands for the text itself.
+    QString escaped = title;
+    escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(escaped);
 }
 
 void StickieWindow::textDidChange()
@@ -229,20 +257,99 @@ void StickieWindow::changeEvent(QEvent *event)
 
 bool StickieWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_ui->titleStrip)
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || (widget != m_ui->titleStrip && widget != contentView() && widget != body()))
         return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Paint:
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                       type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (mouse && edgeMouseEvent(widget, type, static_cast<QMouseEvent *>(event)))
+        return true;
+    if (widget != m_ui->titleStrip)
+        return false;
+    if (type == QEvent::Paint) {
         paintTitleStrip();
         return false;
+    }
+    return mouse && titleStripMouseEvent(type, static_cast<QMouseEvent *>(event));
+}
+
+Qt::Edges StickieWindow::edgesAt(QPoint windowPosition) const
+{
+    Qt::Edges edges;
+    if (windowPosition.x() < resizeGrabMargin)
+        edges |= Qt::LeftEdge;
+    else if (windowPosition.x() >= width() - resizeGrabMargin)
+        edges |= Qt::RightEdge;
+    if (windowPosition.y() < resizeGrabMargin)
+        edges |= Qt::TopEdge;
+    else if (windowPosition.y() >= height() - resizeGrabMargin)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+bool StickieWindow::edgeMouseEvent(QWidget *watched, QEvent::Type type, QMouseEvent *event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    if (m_resizing) {
+        if (type == QEvent::MouseMove && (event->buttons() & Qt::LeftButton)) {
+            resizeByHand(global);
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease && event->button() == Qt::LeftButton)
+            m_resizing = false;
+        m_resizeEdges = {};
+        return true;
+    }
+    const Qt::Edges edges = edgesAt(watched->mapTo(this, event->position().toPoint()));
+    switch (type) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
+        // The press still reaches the widget below, so clicks and double clicks at an edge do
+        // what they do elsewhere; only a drag resizes.
+        m_resizeEdges = event->button() == Qt::LeftButton ? edges : Qt::Edges();
+        m_resizeStartGeometry = geometry();
+        m_resizeStartPosition = global;
+        return false;
     case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        return titleStripMouseEvent(event->type(), static_cast<QMouseEvent *>(event));
+        if (event->buttons() == Qt::NoButton) {
+            if (edges)
+                watched->setCursor(cursorForEdges(edges));
+            else
+                watched->unsetCursor();
+            return false;
+        }
+        if (!m_resizeEdges || !(event->buttons() & Qt::LeftButton) ||
+            global == m_resizeStartPosition)
+            return false;
+        // The window manager resizes the window itself where it can; elsewhere (no window
+        // manager, offscreen) the window follows the pointer by hand.
+        if (windowHandle() && windowHandle()->startSystemResize(m_resizeEdges)) {
+            m_resizeEdges = {};
+            return true;
+        }
+        m_resizing = true;
+        resizeByHand(global);
+        return true;
     default:
+        m_resizeEdges = {};
         return false;
     }
+}
+
+void StickieWindow::resizeByHand(QPoint globalPosition)
+{
+    const QPoint delta = globalPosition - m_resizeStartPosition;
+    QRect target = m_resizeStartGeometry;
+    const QSize least = minimumSize();
+    if (m_resizeEdges & Qt::LeftEdge)
+        target.setLeft(std::min(target.left() + delta.x(), target.right() + 1 - least.width()));
+    if (m_resizeEdges & Qt::RightEdge)
+        target.setRight(std::max(target.right() + delta.x(), target.left() + least.width() - 1));
+    if (m_resizeEdges & Qt::TopEdge)
+        target.setTop(std::min(target.top() + delta.y(), target.bottom() + 1 - least.height()));
+    if (m_resizeEdges & Qt::BottomEdge)
+        target.setBottom(std::max(target.bottom() + delta.y(), target.top() + least.height() - 1));
+    setGeometry(target);
 }
 
 // The strip follows the background's colour at every paint, so a recoloured note needs no
@@ -250,8 +357,24 @@ bool StickieWindow::eventFilter(QObject *watched, QEvent *event)
 void StickieWindow::paintTitleStrip()
 {
     QPainter painter(m_ui->titleStrip);
-    painter.fillRect(m_ui->titleStrip->rect(),
-                     ColourPalette::titleStripColourForName(contentView()->colour()));
+    const QRect strip = m_ui->titleStrip->rect();
+    painter.fillRect(strip, ColourPalette::titleStripColourForName(contentView()->colour()));
+    if (m_unsavedReason.isEmpty())
+        return;
+    // A red band along the strip's bottom edge, seen on every colour and even when folded.
+    const int band = std::max(2, strip.height() / 4);
+    painter.fillRect(QRect(strip.left(), strip.bottom() - band + 1, strip.width(), band),
+                     QColor(200, 30, 30));
+}
+
+void StickieWindow::setUnsavedReason(const QString &reason)
+{
+    if (reason == m_unsavedReason)
+        return;
+    m_unsavedReason = reason;
+    m_ui->titleStrip->setToolTip(reason.isEmpty() ? QString()
+                                                  : QStringLiteral("Not saved: %1").arg(reason));
+    m_ui->titleStrip->update();
 }
 
 bool StickieWindow::titleStripMouseEvent(QEvent::Type type, QMouseEvent *event)

@@ -40,6 +40,10 @@ public:
     // The dirty flag.
     void setDocumentEdited(bool edited) { m_documentEdited = edited; }
     bool isDocumentEdited() const { return m_documentEdited; }
+    // Why the note's last save failed, shown as a mark on the title strip (its tooltip gives
+    // the reason); an empty reason clears the mark.
+    void setUnsavedReason(const QString &reason);
+    QString unsavedReason() const { return m_unsavedReason; }
 
     // --- folding ---
     void setCollapsed(bool collapsed);
@@ -55,7 +59,9 @@ public:
     // Animation of frame changes can be switched off (tests).
     static void setFrameAnimationsEnabled(bool enabled);
 
-    QString title() const { return windowTitle(); }
+    // The title exactly as given; the desktop shows it as it is, "[*]" included.
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
 
     // The text view's changes, made by the user: raises the dirty flag.
     void textDidChange();
@@ -74,6 +80,10 @@ private:
     void showTextViewMenu(const QPoint &position);
     void paintTitleStrip();
     bool titleStripMouseEvent(QEvent::Type type, QMouseEvent *event);
+    // Resizing from the window's edges and corners, through any child that lies under them.
+    Qt::Edges edgesAt(QPoint windowPosition) const;
+    bool edgeMouseEvent(QWidget *watched, QEvent::Type type, QMouseEvent *event);
+    void resizeByHand(QPoint globalPosition);
     // Tells the delegate about a move or resize that really changed the geometry.
     void reportMove();
     void reportResize();
@@ -81,12 +91,18 @@ private:
 
     std::unique_ptr<Ui::Stickie> m_ui;
     StickieWindowController *m_delegate;
+    QString m_title;
     bool m_documentEdited = false;
+    QString m_unsavedReason;
     bool m_collapsed = false;
     float m_expandedContentViewHeight = 0.0f;
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_systemMoveTried = false;
+    Qt::Edges m_resizeEdges; // of the press that may start a resize
+    bool m_resizing = false;
+    QRect m_resizeStartGeometry;
+    QPoint m_resizeStartPosition;
     QPropertyAnimation *m_animation = nullptr;
     // The geometry last reported to the delegate: Qt also delivers move and resize events
     // that change nothing (at first show), and those must not mark the note edited.

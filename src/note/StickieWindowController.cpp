@@ -1,7 +1,9 @@
 #include "StickieWindowController.h"
 
+#include "note/FontName.h"
 #include "note/NoteExport.h"
 
+#include "NoteTransparency.h"
 #include "StickieBackgroundView.h"
 #include "StickieWindow.h"
 #include "platform/KeyedArchive.h"
@@ -24,6 +26,35 @@ constexpr qint64 defaultFontSize = 12;
 QString nonNull(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
+}
+
+// The text view splits lines at CR LF, CR, LF and the paragraph separator alike.
+QString withLineFeeds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+// The one kind of line end a text uses throughout; a line feed when it uses none or several.
+QString uniformLineEnd(const QString &text)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString end;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            end = text.mid(i++, 2);
+        else if (text[i] == u'\r' || text[i] == u'\n' || text[i] == QChar::ParagraphSeparator)
+            end = text[i];
+        else
+            continue;
+        if (found.isEmpty())
+            found = end;
+        else if (found != end)
+            return QStringLiteral("\n");
+    }
+    return found.isEmpty() ? QStringLiteral("\n") : found;
 }
 
 } // namespace
@@ -80,12 +111,21 @@ bool StickieWindowController::isWindowEdited() const
 
 // The document keeps its own paragraph separators; the note's text has line feeds. The raw
 // text keeps non-breaking spaces, which the document's plain text would turn into blanks.
+// Until the user changes it, the text is the one set, its line ends included; once changed,
+// every line end takes the kind the set text used throughout (a line feed if it mixed them).
 QString StickieWindowController::getText() const
 {
     if (!textView)
         return QStringLiteral("");
     QString text = textView->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (!m_textAsSet)
+        return nonNull(text);
+    if (text == m_textAsShown)
+        return *m_textAsSet;
+    const QString lineEnd = uniformLineEnd(*m_textAsSet);
+    if (lineEnd != QStringLiteral("\n"))
+        text.replace(QLatin1Char('\n'), lineEnd);
     return nonNull(text);
 }
 
@@ -101,7 +141,7 @@ QString StickieWindowController::getColour() const
 
 QString StickieWindowController::getFontName() const
 {
-    return textView ? nonNull(textView->font().family()) : QStringLiteral("");
+    return textView ? nonNull(FontName::nameOf(textView->font())) : QStringLiteral("");
 }
 
 QVariant StickieWindowController::getFontSize() const
@@ -159,6 +199,8 @@ void StickieWindowController::setText(const QString &text)
         const QSignalBlocker blocker(textView.data());
         textView->setPlainText(text);
     }
+    m_textAsSet = text;
+    m_textAsShown = withLineFeeds(text);
     setWindowTitle();
 }
 
@@ -178,7 +220,7 @@ void StickieWindowController::setWindowTitle()
 {
     const QString trimmed = getText().trimmed();
     const QString prefix = trimmed.left(titleLength);
-    window()->setWindowTitle(prefix.isEmpty() ? QStringLiteral("No text") : prefix);
+    window()->setTitle(prefix.isEmpty() ? QStringLiteral("No text") : prefix);
 }
 
 void StickieWindowController::updateWindowTransparency()
@@ -199,8 +241,8 @@ void StickieWindowController::windowDidBecomeKey()
 
 void StickieWindowController::windowDidResignKey()
 {
-    const float alpha =
-        UserDefaults::standardUserDefaults().floatForKey(QStringLiteral("nonFocusTransparency"));
+    const float alpha = NoteTransparency::unfocusedAlpha(
+        UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("nonFocusTransparency")));
     if (m_window)
         m_window->setWindowOpacity(static_cast<double>(alpha));
 }

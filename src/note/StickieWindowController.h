@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class QFont;
 class QPlainTextEdit;
 class Beeper;
@@ -73,4 +75,8 @@ private:
     bool m_loaded = false;
     QString m_stickieAutosaveName;
     QPointer<StickieWindow> m_window;
+    // The text as last set, and as the text view holds it (every line end a line feed): the
+    // view cannot keep CR or CR LF, so an unedited note gives back what it was given.
+    std::optional<QString> m_textAsSet;
+    QString m_textAsShown;
 };

@@ -7,10 +7,13 @@
 
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 #include <unistd.h>
 
 namespace {
+
+thread_local Log::Hold *currentHold = nullptr;
 
 std::mutex observerMutex;
 std::function<void(const QString &)> &observer()
@@ -47,6 +50,10 @@ QString Log::format(const QString &message)
 
 void Log::line(const QString &message)
 {
+    if (currentHold) {
+        currentHold->m_lines.append(message);
+        return;
+    }
     writeToStandardError((format(message) + QLatin1Char('\n')).toUtf8());
     std::function<void(const QString &)> current;
     {
@@ -67,4 +74,21 @@ void Log::setObserver(std::function<void(const QString &message)> newObserver)
 {
     const std::lock_guard lock(observerMutex);
     observer() = std::move(newObserver);
+}
+
+Log::Hold::Hold() : m_outer(currentHold)
+{
+    currentHold = this;
+}
+
+Log::Hold::~Hold()
+{
+    currentHold = m_outer;
+    for (const QString &message : std::as_const(m_lines))
+        line(message);
+}
+
+QStringList Log::Hold::take()
+{
+    return std::exchange(m_lines, {});
 }

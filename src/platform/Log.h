@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,4 +18,21 @@ public:
     static QString format(const QString &message);
     // Tests capture lines here instead of reading standard error; nullptr restores stderr only.
     static void setObserver(std::function<void(const QString &message)> observer);
+
+    // While one lives, the lines its thread logs are kept in it instead of written, for the
+    // caller to write or drop; lines not taken are written when it ends.
+    class Hold
+    {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+        QStringList take();
+
+    private:
+        friend class Log;
+        QStringList m_lines;
+        Hold *m_outer;
+    };
 };

@@ -1,5 +1,7 @@
 #include "ManualScheduler.h"
 
+#include "ModalSession.h"
+
 #include <algorithm>
 
 void ManualScheduler::performAfterDelay(double seconds, QObject *context,
@@ -12,6 +14,12 @@ void ManualScheduler::performAfterDelay(double seconds, QObject *context,
 void ManualScheduler::advanceBy(double seconds)
 {
     const double target = m_now + seconds;
+    if (!ModalSession::isOpen()) {
+        std::vector<Pending> released;
+        released.swap(m_held);
+        for (Pending &due : released)
+            runOrHold(due);
+    }
     for (;;) {
         auto next = std::min_element(m_pending.begin(), m_pending.end(),
                                      [](const Pending &a, const Pending &b) {
@@ -22,19 +30,30 @@ void ManualScheduler::advanceBy(double seconds)
         Pending due = std::move(*next);
         m_pending.erase(next);
         m_now = std::max(m_now, due.due);
-        if (due.context || !due.hasContext)
-            due.call();
+        runOrHold(due);
     }
     m_now = target;
 }
 
+void ManualScheduler::runOrHold(Pending &due)
+{
+    if (due.hasContext && !due.context)
+        return;
+    if (ModalSession::isOpen())
+        m_held.push_back(std::move(due));
+    else
+        due.call();
+}
+
 int ManualScheduler::pendingCount() const
 {
-    return static_cast<int>(m_pending.size());
+    return static_cast<int>(m_pending.size() + m_held.size());
 }
 
 double ManualScheduler::nextDueIn() const
 {
+    if (!m_held.empty())
+        return 0.0;
     if (m_pending.empty())
         return -1.0;
     double earliest = m_pending.front().due;

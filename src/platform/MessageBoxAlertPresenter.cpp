@@ -1,5 +1,7 @@
 #include "MessageBoxAlertPresenter.h"
 
+#include "ModalSession.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -15,7 +17,10 @@ int MessageBoxAlertPresenter::runModal(const Alert &alert)
                                                               : QMessageBox::RejectRole));
     if (!buttons.isEmpty())
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
-    box.exec();
+    {
+        const ModalSession modal;
+        box.exec();
+    }
     const int index = static_cast<int>(buttons.indexOf(box.clickedButton()));
     // Closing the box by other means counts as the last button, the safe answer.
     return index >= 0 ? index : static_cast<int>(buttons.size()) - 1;

@@ -1,10 +1,10 @@
 #include "PropertyList.h"
 
+#include "AtomicFile.h"
 #include "VariantValue.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QVariantList>
 
@@ -263,23 +263,5 @@ std::optional<QVariantMap> PropertyList::dictionaryWithContentsOfFile(const QStr
 
 bool PropertyList::writeToFile(const QVariantMap &dictionary, const QString &path, QString *error)
 {
-    const QByteArray xml = toXml(dictionary);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(xml) != xml.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, toXml(dictionary), error);
 }

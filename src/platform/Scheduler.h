@@ -12,4 +12,6 @@ public:
     virtual ~Scheduler() = default;
     virtual void performAfterDelay(double seconds, QObject *context,
                                    std::function<void()> call) = 0;
+    // Seconds on the scheduler's own monotonic clock.
+    virtual double now() const = 0;
 };

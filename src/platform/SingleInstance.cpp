@@ -1,10 +1,13 @@
 #include "SingleInstance.h"
 
+#include "AtomicFile.h"
 #include "Log.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -58,7 +61,7 @@ bool askPrimary(const QString &serverName, const QDeadlineTimer &deadline)
 } // namespace
 
 SingleInstance::SingleInstance(const QString &key, const QString &lockFolder, QObject *parent)
-    : QObject(parent), m_serverName(serverNameFor(key))
+    : QObject(parent), m_serverName(serverNameFor(key)), m_lockFolder(lockFolder)
 {
     QDir().mkpath(lockFolder);
     m_lock = std::make_unique<QLockFile>(lockFolder + QStringLiteral("/instance.lock"));
@@ -77,8 +80,11 @@ bool SingleInstance::claim()
 {
     if (m_server)
         return true;
-    if (!m_lock->tryLock(0))
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() != QLockFile::LockFailedError)
+            m_lockFailure = whyTheLockCannotBeWritten();
         return false;
+    }
     // We hold the lock, so a socket file left behind belongs to a primary that died.
     QLocalServer::removeServer(m_serverName);
     m_server = new QLocalServer(this);
@@ -107,6 +113,20 @@ bool SingleInstance::claim()
         Log::line(QStringLiteral("cannot listen for other launches on %1: %2")
                       .arg(m_serverName, m_server->errorString()));
     return true;
+}
+
+// The lock file does not say why it failed; writing a file beside it does.
+QString SingleInstance::whyTheLockCannotBeWritten() const
+{
+    const QString lockPath = m_lockFolder + QStringLiteral("/instance.lock");
+    const QString probe = m_lockFolder + QStringLiteral("/.instance.lock-probe");
+    QString reason;
+    if (AtomicFile::write(probe, QByteArray::number(QCoreApplication::applicationPid()), &reason)) {
+        QFile::remove(probe);
+        reason = m_lock->error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
+                                                               : QStringLiteral("unknown error");
+    }
+    return QStringLiteral("cannot write the lock file %1: %2").arg(lockPath, reason);
 }
 
 bool SingleInstance::notifyPrimary(int timeoutMilliseconds) const

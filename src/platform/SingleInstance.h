@@ -20,6 +20,9 @@ public:
 
     // true: this process is the primary instance and now listens for later launches.
     bool claim();
+    // After a failed claim: why the lock file could not be written when no other instance holds
+    // it (a full or read-only disk, no permission); empty when another instance holds it.
+    QString lockFailure() const { return m_lockFailure; }
     // For a later launch: asks the primary to open a new note; true when it answered.
     bool notifyPrimary(int timeoutMilliseconds = 3000) const;
     QString serverName() const { return m_serverName; }
@@ -28,7 +31,11 @@ signals:
     void anotherLaunchRequested();
 
 private:
+    QString whyTheLockCannotBeWritten() const;
+
     QString m_serverName;
+    QString m_lockFolder;
+    QString m_lockFailure;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };

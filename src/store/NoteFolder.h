@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
 
 // The local store's folder. Shared by the delegate and the browsers, which all look it up the
 // same way and need no delegate state for it.
@@ -41,6 +44,27 @@ public:
                 QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(error.message())));
         }
         return folder;
+    }
+
+    // Any entry at the path counts, a dangling symlink too: a name is taken while anything
+    // stands there.
+    static bool entryExists(const QString &path)
+    {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    }
+
+    // Temporary files a killed process left behind; nobody else writes ours while we hold the
+    // single-instance lock, so every one of them is stale.
+    static void removeStaleTemporaries(const QString &folder)
+    {
+        const QStringList hidden =
+            QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QString &entry : hidden) {
+            if (AtomicFile::isTemporaryName(entry) && QFile::remove(folder + u'/' + entry))
+                Log::line(
+                    QStringLiteral("removed the stale temporary file %1/%2").arg(folder, entry));
+        }
     }
 
 private:

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <unistd.h>
 
 namespace K = StickiePlistKey;
@@ -139,6 +141,30 @@ TEST(LocalLoading, FoldedRecordOpensFoldedWithItsHeight)
     StickieWindowController *note = harness.visibleControllers().front();
     EXPECT_TRUE(note->isCollapsed());
     EXPECT_EQ(note->expandedHeight(), 200.0f);
+}
+
+// A damaged record's absurd height unfolds to a note that still fits the screens, and the saved
+// record holds only finite numbers.
+TEST(LocalLoadingBadInput, AbsurdHeightIsClampedAndNeverSavedAsInfinity)
+{
+    AppHarness harness;
+    QVariantMap plist = harness.record("10", "tall");
+    plist.insert(K::collapsed, true);
+    plist.insert(K::expandedHeight, 1e308);
+    plist.insert(K::winSize, KeyedArchive::archiveSize({1e308, 1e308}));
+    harness.env.writeNoteRecord("10", plist);
+    harness.launch();
+    StickieWindowController *note = harness.visibleControllers().front();
+    const double screens = QGuiApplication::primaryScreen()->virtualGeometry().height();
+    EXPECT_LE(note->expandedHeight(), screens);
+    note->window()->setDocumentEdited(true);
+    harness.runSavePass();
+    const QVariant saved = harness.env.readNoteRecord("10")->value(K::expandedHeight);
+    EXPECT_TRUE(std::isfinite(saved.toDouble())) << saved.toDouble();
+    EXPECT_LE(saved.toDouble(), screens);
+
+    note->setCollapsed(false);
+    EXPECT_LE(note->window()->frame().height(), screens + 100);
 }
 
 // Files that are not notes are skipped with a log line; every real note still opens.
@@ -347,19 +373,23 @@ TEST(LocalLoadingBadInput, ReadOnlyNoteFolderStillOpensItsNotes)
     EXPECT_EQ(harness.env.noteFolderEntries(), QStringList({"ro"}));
 }
 
-TEST(FocusStickieWithName, BringsEveryNoteOfThatNameForward)
+TEST(FocusStickieWithName, BringsTheNoteOfThatNameForward)
 {
     AppHarness harness;
     harness.env.writeNoteRecord("a", harness.record("same", "first"));
+    // A copy claiming the same name opens under its own file name, so focusing "same" brings
+    // one note forward.
     harness.env.writeNoteRecord("b", harness.record("same", "second"));
     harness.env.writeNoteRecord("c", harness.record("other", "third"));
     harness.launch();
     for (auto *note : harness.controllers())
         note->window()->close();
     harness.app().focusStickieWithName("same");
-    EXPECT_EQ(names(harness.visibleControllers()), QStringList({"same", "same"}));
+    ASSERT_EQ(names(harness.visibleControllers()), QStringList({"same"}));
+    EXPECT_EQ(harness.visibleControllers().front()->getText(), QStringLiteral("first"));
+    harness.app().focusStickieWithName("b");
     harness.app().focusStickieWithName("nobody");
-    EXPECT_EQ(harness.visibleControllers().size(), 2u);
+    EXPECT_EQ(names(harness.visibleControllers()), QStringList({"same", "b"}));
 }
 
 TEST(LocalLoading, TheLastNoteOpenedBecomesKey)

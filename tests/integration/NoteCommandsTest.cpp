@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "LogCapture.h"
+#include "SmallFilesystem.h"
 
 #include "app/ApplicationMenu.h"
 #include "note/StickieBackgroundView.h"
@@ -217,6 +218,27 @@ TEST_F(Export, UnwritableDestinationBeepsAndLogsTheReason)
     const QStringList failures = log.lines().filter(QRegularExpression("^unable to save file: .+"));
     EXPECT_EQ(failures.size(), 2) << log.lines().join('\n').toStdString();
     EXPECT_FALSE(note->isWindowEdited());
+}
+
+TEST_F(Export, AFullDiskKeepsTheEarlierFileBeepsAndLogs)
+{
+    SmallFilesystem disk;
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    const QString path = disk.path() + QStringLiteral("/export.txt");
+    note->setText(QStringLiteral("earlier"));
+    harness.platform.savePanel.answers = {{true, path}};
+    exportAndRun();
+    disk.fill();
+    note->setText(QString(2000, u'x'));
+    harness.platform.savePanel.answers = {{true, path}};
+    LogCapture log;
+    exportAndRun();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(harness.platform.beeper.count, 1);
+    EXPECT_FALSE(log.lines().filter(QStringLiteral("No space left on device")).isEmpty());
 }
 
 TEST_F(Export, ExportsTheTextAsItWasWhenAsked)

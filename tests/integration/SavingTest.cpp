@@ -1,17 +1,21 @@
 #include "AppHarness.h"
 #include "LogCapture.h"
+#include "SmallFilesystem.h"
 
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
 #include "platform/KeyedArchive.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -208,6 +212,53 @@ TEST(Saving, FailedWriteKeepsTheNoteDirtyUntilItSucceeds)
         QStringLiteral("precious"));
 }
 
+TEST(Saving, AFailureThatGoesOnLogsItsLinesOnceThenOneLineAMinuteThenWhenItEnds)
+{
+    AppHarness harness;
+    harness.launch();
+    const auto notes = harness.visibleControllers();
+    StickieWindowController *note = notes.front();
+    harness.app().newStickie();
+    StickieWindowController *other = harness.visibleControllers().back();
+    const QString path = harness.env.noteFolder() + u'/' + note->stickieAutosaveName();
+    const QString otherPath = harness.env.noteFolder() + u'/' + other->stickieAutosaveName();
+    for (const QString &blocked : {path, otherPath})
+        ASSERT_TRUE(QDir().mkpath(blocked + "/blocker"));
+    type(note, "kept");
+    type(other, "kept too");
+    LogCapture log;
+    // Five minutes of passes, every two seconds.
+    for (int pass = 0; pass < 150; ++pass)
+        harness.runSavePass();
+    EXPECT_EQ(log.count(QStringLiteral("usuccessful saving to %1").arg(path)), 1);
+    EXPECT_EQ(log.count(QStringLiteral("usuccessful saving to %1").arg(otherPath)), 1);
+    const QString still =
+        QStringLiteral("note %1 still cannot be saved").arg(note->stickieAutosaveName());
+    // The first failure at 2 s, then a line at 62, 122, 182 and 242 s.
+    EXPECT_EQ(log.lines().filter(still).size(), 4) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().filter(still).constFirst().endsWith(
+        QStringLiteral("usuccessful saving to %1").arg(path)));
+    EXPECT_EQ(log.lines().size(), 10);
+
+    log.clear();
+    QDir(path).removeRecursively();
+    harness.runSavePass();
+    EXPECT_EQ(log.lines()
+                  .filter(QStringLiteral("note %1 is saved again").arg(note->stickieAutosaveName()))
+                  .size(),
+              1);
+    EXPECT_EQ(log.lines().filter(note->stickieAutosaveName()).size(), 1);
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_TRUE(other->isWindowEdited());
+
+    // A new failure of the same note is told in full again.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + "/blocker"));
+    type(note, " again");
+    harness.runSavePass();
+    EXPECT_EQ(log.count(QStringLiteral("usuccessful saving to %1").arg(path)), 1);
+}
+
 TEST(Saving, TitleIsRefreshedEvenWhenTheSaveIsRefused)
 {
     AppHarness harness;
@@ -272,4 +323,126 @@ TEST(Saving, NewNoteOfARunStartedInTheSameSecondNeverTakesAnExistingName)
     EXPECT_EQ(
         harness.app().decryptString(first->value(K::text).toString(), AppDelegate::passphrase),
         QStringLiteral("first run"));
+}
+
+// A note folder on a real full filesystem: the note keeps its last saved text and stays dirty,
+// and is saved once space is free again.
+TEST(Saving, AFullDiskNeverEmptiesANote)
+{
+    SmallFilesystem disk;
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    AppHarness harness;
+    QDir().mkpath(QFileInfo(harness.env.noteFolder()).path());
+    ASSERT_TRUE(QFile::link(disk.path(), harness.env.noteFolder()));
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    const QString saved(1024, u's');
+    note->setText(saved);
+    note->window()->setDocumentEdited(true);
+    harness.runSavePass();
+    const QString name = note->stickieAutosaveName();
+    const QByteArray savedBytes = fileText(harness, name);
+    ASSERT_FALSE(savedBytes.isEmpty());
+
+    disk.fill();
+    type(note, "more");
+    LogCapture log;
+    harness.runSavePass();
+    EXPECT_TRUE(note->isWindowEdited());
+    EXPECT_EQ(fileText(harness, name), savedBytes);
+    EXPECT_FALSE(log.lines().filter(QStringLiteral("No space left on device")).isEmpty())
+        << log.lines().join('\n').toStdString();
+
+    disk.drain();
+    harness.runSavePass();
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_EQ(
+        harness.app().decryptString(harness.env.readNoteRecord(name)->value(K::text).toString(),
+                                    AppDelegate::passphrase),
+        note->getText());
+    EXPECT_EQ(note->getText().size(), saved.size() + 4);
+}
+
+// While a note cannot be saved its title strip carries a mark with the reason; the application
+// says so once when saves start failing and once when they work again.
+TEST(Saving, AFailingSaveMarksTheNoteUntilASaveWorks)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    const QString path = harness.env.noteFolder() + u'/' + note->stickieAutosaveName();
+    ASSERT_TRUE(QDir().mkpath(path + "/blocker"));
+    QSignalSpy failing(&harness.app(), &AppDelegate::savesFailing);
+    QSignalSpy working(&harness.app(), &AppDelegate::savesWorkAgain);
+    type(note, "precious");
+    harness.runSavePass();
+    harness.runSavePass();
+    EXPECT_FALSE(note->window()->unsavedReason().isEmpty());
+    EXPECT_TRUE(note->window()->titleStrip()->toolTip().startsWith("Not saved: "));
+    ASSERT_EQ(failing.size(), 1);
+    EXPECT_EQ(failing.front().front().toString(), note->window()->unsavedReason());
+    EXPECT_EQ(working.size(), 0);
+
+    QDir(path).removeRecursively();
+    harness.runSavePass();
+    EXPECT_TRUE(note->window()->unsavedReason().isEmpty());
+    EXPECT_TRUE(note->window()->titleStrip()->toolTip().isEmpty());
+    EXPECT_EQ(failing.size(), 1);
+    EXPECT_EQ(working.size(), 1);
+}
+
+// What the note folder refuses at the end is written to the rescue folder as the note file it
+// would have been.
+TEST(Saving, TerminationKeepsUnsavableNotesInTheRescueFolder)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    const QString name = note->stickieAutosaveName();
+    ASSERT_TRUE(QDir().mkpath(harness.env.noteFolder() + u'/' + name + "/blocker"));
+    type(note, "typed before the end");
+    LogCapture log;
+    harness.quit();
+
+    const QString rescue = harness.env.stateFolder() + QStringLiteral("/rescue");
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("note %1 could not be saved; it is kept in %2").arg(name, rescue)))
+        << log.lines().join('\n').toStdString();
+    const auto record = PropertyList::dictionaryWithContentsOfFile(rescue + u'/' + name);
+    ASSERT_TRUE(record);
+    harness.relaunch();
+    EXPECT_EQ(
+        harness.app().decryptString(record->value(K::text).toString(), AppDelegate::passphrase),
+        QStringLiteral("typed before the end"));
+}
+
+TEST(Saving, NoPassRunsWhileAnAlertIsUpAndTheRunnerGoesOnAfterIt)
+{
+    AppHarness harness;
+    harness.launch();
+    StickieWindowController *note = onlyNote(harness);
+    const QString name = note->stickieAutosaveName();
+    type(note, "typed before the alert");
+    bool writtenWhileShown = true;
+    harness.platform.alerts.whileShown = [&] {
+        harness.platform.scheduler.advanceBy(7.0);
+        writtenWhileShown = !harness.env.noteFolderEntries().isEmpty();
+    };
+    harness.platform.alerts.answers = {0};
+    harness.app().runiCloudAlert();
+    harness.platform.alerts.whileShown = nullptr;
+    EXPECT_FALSE(writtenWhileShown);
+    EXPECT_TRUE(note->isWindowEdited());
+
+    // The pass that fell due runs once, not once for every period spent in the alert.
+    LogCapture log;
+    UserDefaults::standardUserDefaults().setInteger(4, DefaultsKey::verbosity);
+    harness.platform.scheduler.advanceBy(0.0);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("writing ")).size(), 1);
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_EQ(harness.env.noteFolderEntries(), QStringList({name}));
+    type(note, " and after");
+    harness.runSavePass();
+    EXPECT_FALSE(note->isWindowEdited());
 }

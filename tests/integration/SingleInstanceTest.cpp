@@ -1,3 +1,5 @@
+#include "SmallFilesystem.h"
+
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -178,4 +180,31 @@ TEST_F(SingleInstanceTest, AStrangerIsHungUpOnWithoutANote)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(reply.get(), QByteArray());
     EXPECT_EQ(requested.count(), 0);
+}
+
+// A lock file that cannot be written is told apart from another instance holding it.
+TEST_F(SingleInstanceTest, ALockFileThatCannotBeWrittenSaysWhy)
+{
+    QFile blocker(key("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SingleInstance notAFolder(key("a"), key("blocker"));
+    EXPECT_FALSE(notAFolder.claim());
+    EXPECT_TRUE(notAFolder.lockFailure().contains(QLatin1String("Not a directory")))
+        << notAFolder.lockFailure().toStdString();
+
+    SingleInstance primary(key("b"), lockFolder("b"));
+    ASSERT_TRUE(primary.claim());
+    SingleInstance later(key("b"), lockFolder("b"));
+    EXPECT_FALSE(later.claim());
+    EXPECT_TRUE(later.lockFailure().isEmpty());
+
+    SmallFilesystem disk;
+    if (!disk.unavailable().isEmpty())
+        GTEST_SKIP() << disk.unavailable().toStdString();
+    disk.fill();
+    SingleInstance onAFullDisk(key("c"), disk.path());
+    EXPECT_FALSE(onAFullDisk.claim());
+    EXPECT_TRUE(onAFullDisk.lockFailure().contains(QLatin1String("No space left on device")))
+        << onAFullDisk.lockFailure().toStdString();
 }

@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextCursor>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -75,13 +77,23 @@ TEST_F(StickieWindowControllerTest, TitleIsTheTrimmedTextCutTo30Units)
          QString(29, QLatin1Char('a')) + QChar(0xD83D)},
         {QString(28, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + "b",
          QString(28, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80")},
+        // Qt's modified-marker placeholder is text like any other.
+        {"Todo [*] list", "Todo [*] list"},
+        {"[*][*][*] x[*]", "[*][*][*] x[*]"},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.text.toStdString());
         const QString title = titleFor(entry.text);
         EXPECT_EQ(title, entry.title);
         EXPECT_LE(title.length(), 30);
+        // What the desktop is given.
+        controller->window()->winId();
+        EXPECT_EQ(controller->window()->windowHandle()->title(), entry.title);
     }
+    // The X title is UTF-8, in which a lone half of a surrogate pair becomes "?".
+    EXPECT_EQ(
+        titleFor(QString(29, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80")).toUtf8(),
+        QByteArray(29, 'a') + '?');
 }
 
 TEST_F(StickieWindowControllerTest, SetTextOnALoadedNote)
@@ -129,6 +141,41 @@ TEST_F(StickieWindowControllerTest, TextKeepsItsCharactersAndCountsUtf16Units)
     EXPECT_EQ(controller->getText(), text);
     EXPECT_EQ(controller->getTextCount(), text.length());
     EXPECT_EQ(controller->getTextCount(), 26);
+}
+
+TEST_F(StickieWindowControllerTest, LineEndsComeBackAsSetUntilTheUserEdits)
+{
+    const QString lineSeparator = QString(QChar::ParagraphSeparator);
+    const struct {
+        QString text;
+        QString afterTypingAtTheEnd; // an Enter and an x typed after the last character
+    } cases[] = {
+        {"one\ntwo", "one\ntwo\nx"},
+        {"one\rtwo\r", "one\rtwo\r\rx"},
+        {"one\r\ntwo\r\n\r\n", "one\r\ntwo\r\n\r\n\r\nx"},
+        {"one" + lineSeparator + "two", "one" + lineSeparator + "two" + lineSeparator + "x"},
+        // Mixed line ends all become line feeds once the user edits.
+        {"one\r\ntwo\rthree\n", "one\ntwo\nthree\n\nx"},
+        {"no line end", "no line end\nx"},
+    };
+    StickieWindow *window = shownWindow();
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.text.toStdString());
+        controller->setText(entry.text);
+        EXPECT_EQ(controller->getText(), entry.text);
+        EXPECT_EQ(controller->getTextCount(), entry.text.length());
+        EXPECT_FALSE(controller->isWindowEdited());
+
+        controller->textView->moveCursor(QTextCursor::End);
+        QTest::keyClick(controller->textView, Qt::Key_Return);
+        QTest::keyClick(controller->textView, Qt::Key_X);
+        EXPECT_EQ(controller->getText(), entry.afterTypingAtTheEnd);
+        // Undoing the edit gives the text back as it was set.
+        QTest::keyClick(controller->textView, Qt::Key_Backspace);
+        QTest::keyClick(controller->textView, Qt::Key_Backspace);
+        EXPECT_EQ(controller->getText(), entry.text);
+        window->setDocumentEdited(false);
+    }
 }
 
 TEST_F(StickieWindowControllerTest, UserTypingRaisesTheDirtyFlagButProgramTextDoesNot)

@@ -320,3 +320,74 @@ TEST_F(StickieWindowTest, TextViewMenuEndsWithTheWindowsCommands)
     EXPECT_FALSE(items.first()->isSeparator());
     menu->close();
 }
+
+namespace {
+
+// Presses at a point of the window, drags by `delta` and lets go, as the user's pointer would.
+void dragFrom(StickieWindow *window, QPoint press, QPoint delta)
+{
+    QWindow *handle = window->windowHandle();
+    const QPoint end = handle->mapToGlobal(press + delta);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(handle, press + delta);
+    // The pointer stays where it was let go, wherever the window has gone.
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, handle->mapFromGlobal(end));
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(StickieWindowTest, EveryEdgeAndCornerResizesTheNote)
+{
+    const struct {
+        const char *where;
+        QPoint press; // in the 260 × 300 window
+        QPoint delta;
+        QMargins grown; // how far each edge of the window moved outwards
+    } cases[] = {
+        {"bottom", {130, 298}, {0, 40}, {0, 0, 0, 40}},
+        {"right", {258, 150}, {30, 5}, {0, 0, 30, 0}},
+        {"left", {1, 150}, {-20, 5}, {20, 0, 0, 0}},
+        {"top, in the title strip", {130, 1}, {3, -25}, {0, 25, 0, 0}},
+        {"bottom-right corner", {258, 298}, {10, 12}, {0, 0, 10, 12}},
+        {"top-left corner", {2, 2}, {10, 15}, {-10, -15, 0, 0}},
+        {"bottom-left corner", {0, 299}, {-5, 5}, {5, 0, 0, 5}},
+        {"top-right corner", {259, 0}, {5, -5}, {0, 5, 5, 0}},
+        // Dragged past the smallest note: the opposite edge stays put.
+        {"bottom, far up", {130, 297}, {0, -500}, {0, 0, 0, 22 - 300}},
+        {"right, far left", {257, 150}, {-500, 0}, {0, 0, 80 - 260, 0}},
+    };
+    const QRect start = window->geometry();
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.where);
+        window->setGeometry(start);
+        QApplication::processEvents();
+        window->setDocumentEdited(false);
+        dragFrom(window, entry.press, entry.delta);
+        EXPECT_EQ(window->geometry(), start.marginsAdded(entry.grown));
+        EXPECT_TRUE(window->isDocumentEdited());
+    }
+    // Away from the edges a press moves the note or reaches the text, as before.
+    window->setGeometry(start);
+    dragFrom(window, stripPoint(), {7, 9});
+    EXPECT_EQ(window->geometry(), start.translated(7, 9));
+}
+
+TEST_F(StickieWindowTest, AFoldedNoteDraggedTallerThan50ByItsBottomEdgeUnfolds)
+{
+    window->zoom();
+    ASSERT_TRUE(window->isCollapsed());
+    ASSERT_EQ(window->height(), 22);
+    const int top = window->geometry().top();
+    // Exactly 50 high: still folded.
+    dragFrom(window, {130, 21}, {0, 28});
+    EXPECT_EQ(window->height(), 50);
+    EXPECT_TRUE(window->isCollapsed());
+    EXPECT_TRUE(window->titleField()->isVisible());
+    dragFrom(window, {130, 49}, {0, 80});
+    EXPECT_EQ(window->height(), 130);
+    EXPECT_EQ(window->geometry().top(), top);
+    EXPECT_FALSE(window->isCollapsed());
+    EXPECT_FALSE(window->titleField()->isVisible());
+    EXPECT_EQ(window->body()->height(), 130 - 22);
+}

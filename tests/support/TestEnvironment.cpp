@@ -9,9 +9,12 @@
 TestEnvironment::TestEnvironment()
     : m_oldHome(qgetenv("HOME")), m_oldConfigHome(qgetenv("XDG_CONFIG_HOME")),
       m_hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      m_oldStateHome(qgetenv("XDG_STATE_HOME")),
+      m_hadStateHome(qEnvironmentVariableIsSet("XDG_STATE_HOME")),
       m_oldDataHome(qgetenv("XDG_DATA_HOME")),
       m_hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
 {
+    qputenv("XDG_STATE_HOME", (m_home.path() + QStringLiteral("/.local/state")).toUtf8());
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/.local/share")).toUtf8());
@@ -25,6 +28,10 @@ TestEnvironment::~TestEnvironment()
         qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (m_hadStateHome)
+        qputenv("XDG_STATE_HOME", m_oldStateHome);
+    else
+        qunsetenv("XDG_STATE_HOME");
     if (m_hadDataHome)
         qputenv("XDG_DATA_HOME", m_oldDataHome);
     else
@@ -35,6 +42,11 @@ TestEnvironment::~TestEnvironment()
 QString TestEnvironment::noteFolder() const
 {
     return home() + QStringLiteral("/Library/Application Support/Notelark2");
+}
+
+QString TestEnvironment::stateFolder() const
+{
+    return home() + QStringLiteral("/.local/state/Notelark2");
 }
 
 QString TestEnvironment::configFolder() const

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-// A private HOME (and XDG_CONFIG_HOME and XDG_DATA_HOME inside it) for one test, so that note
+// A private HOME (and XDG_CONFIG_HOME, XDG_STATE_HOME and XDG_DATA_HOME inside it) for one
+// test, so that note
 // folders and user defaults never touch a real profile; restored when the test ends.
 class TestEnvironment
 {
@@ -18,6 +19,7 @@ public:
     QString home() const { return m_home.path(); }
     QString noteFolder() const;   // ~/Library/Application Support/Notelark2
     QString configFolder() const; // $XDG_CONFIG_HOME/Notelark2
+    QString stateFolder() const;  // $XDG_STATE_HOME/Notelark2
     QString dataFolder() const;   // $XDG_DATA_HOME/Notelark2
 
     // Writes bytes (or a record as an XML property list) into the note folder, creating it.
@@ -35,6 +37,8 @@ private:
     QByteArray m_oldHome;
     QByteArray m_oldConfigHome;
     bool m_hadConfigHome = false;
+    QByteArray m_oldStateHome;
+    bool m_hadStateHome = false;
     QByteArray m_oldDataHome;
     bool m_hadDataHome = false;
 };

@@ -1,5 +1,7 @@
 #include "TestPlatform.h"
 
+#include "platform/ModalSession.h"
+
 namespace {
 
 // The next scripted answer, or the fallback once the script has run out.
@@ -17,6 +19,9 @@ template <typename T> T nextAnswer(std::deque<T> &answers, T fallback)
 int ScriptedAlertPresenter::runModal(const Alert &alert)
 {
     shown.push_back(alert);
+    const ModalSession modal;
+    if (whileShown)
+        whileShown();
     return nextAnswer(answers, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/SavePanel.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Alerts answered from a script; every alert shown is kept for the test to read.
@@ -18,6 +19,8 @@ public:
     int runModal(const Alert &alert) override;
     std::deque<int> answers; // button indexes; the first button when the script runs out
     std::vector<Alert> shown;
+    // Runs while the alert is up, as the user would take their time to answer.
+    std::function<void()> whileShown;
 };
 
 class ScriptedSavePanel : public SavePanel

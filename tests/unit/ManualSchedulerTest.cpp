@@ -1,4 +1,5 @@
 #include "platform/ManualScheduler.h"
+#include "platform/ModalSession.h"
 
 #include <QObject>
 #include <QString>
@@ -94,5 +95,29 @@ TEST_F(ManualSchedulerTest, CallsWhoseContextDiedAreDropped)
     window.reset();
     m_scheduler.advanceBy(3.0);
     EXPECT_EQ(m_ran, (std::vector<std::string>{"kept@1.0"}));
+    EXPECT_EQ(m_scheduler.pendingCount(), 0);
+}
+
+TEST_F(ManualSchedulerTest, CallsDueDuringAModalSessionWaitUntilItCloses)
+{
+    schedule(1.0, "before");
+    schedule(2.0, "during");
+    schedule(2.5, "during too");
+    m_scheduler.advanceBy(1.0);
+    {
+        const ModalSession alert;
+        m_scheduler.advanceBy(3.0);
+        EXPECT_EQ(m_ran, (std::vector<std::string>{"before@1.0"}));
+        EXPECT_EQ(m_scheduler.pendingCount(), 2);
+        EXPECT_DOUBLE_EQ(m_scheduler.nextDueIn(), 0.0);
+        {
+            // Closing a panel opened from the alert does not release them either.
+            const ModalSession panel;
+        }
+        m_scheduler.advanceBy(1.0);
+        EXPECT_EQ(m_ran.size(), 1u);
+    }
+    m_scheduler.advanceBy(0.0);
+    EXPECT_EQ(m_ran, (std::vector<std::string>{"before@1.0", "during@5.0", "during too@5.0"}));
     EXPECT_EQ(m_scheduler.pendingCount(), 0);
 }

@@ -1,0 +1,66 @@
+#include "app/AppDelegate.h"
+
+#include "note/StickieWindow.h"
+#include "note/StickieWindowController.h"
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+#include "store/StickiePlistKeys.h"
+
+#include <QDir>
+
+// The note keeps a visible mark while its saves fail; the user hears about it once when saves
+// start failing and once when they work again, never by a modal dialog.
+void AppDelegate::reportSaveResult(StickieWindowController &controller, bool saved)
+{
+    controller.window()->setUnsavedReason(saved ? QString() : m_lastSaveFailure);
+    bool anyFailing = false;
+    if (windowControllers) {
+        for (const auto &each : *windowControllers) {
+            if (each->isWindowLoaded() && !each->window()->unsavedReason().isEmpty())
+                anyFailing = true;
+        }
+    }
+    if (anyFailing == m_savesFailing)
+        return;
+    m_savesFailing = anyFailing;
+    if (anyFailing)
+        emit savesFailing(m_lastSaveFailure);
+    else
+        emit savesWorkAgain();
+}
+
+QString AppDelegate::rescueFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(state + QStringLiteral("/Notelark2/rescue"));
+}
+
+// At termination, notes the note folder still refuses are written where they can be: each as
+// the note file it would have been, to be moved back into the note folder by hand.
+void AppDelegate::rescueUnsavedNotes()
+{
+    if (!windowControllers ||
+        defaults->integerForKey(DefaultsKey::notesLoadedFrom) != NoteStore::local)
+        return;
+    const QString folder = rescueFolder();
+    for (const auto &controller : *windowControllers) {
+        if (!controller->isWindowLoaded() || !controller->isWindowEdited())
+            continue;
+        const QString path = folder + u'/' + controller->stickieAutosaveName();
+        QString error;
+        if (QDir().mkpath(folder) &&
+            PropertyList::writeToFile(plistFromController(*controller), path, &error)) {
+            Log::line(QStringLiteral("note %1 could not be saved; it is kept in %2")
+                          .arg(controller->stickieAutosaveName(), folder));
+        } else {
+            Log::line(
+                QStringLiteral("note %1 could not be saved nor kept in %2: %3")
+                    .arg(controller->stickieAutosaveName(), folder,
+                         error.isEmpty() ? QStringLiteral("cannot create the folder") : error));
+        }
+    }
+}

@@ -1,0 +1,85 @@
+#include "ConsoleDisplay.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+ConsoleDisplay::ConsoleDisplay(QPlainTextEdit *view) : m_view(view) {}
+
+void ConsoleDisplay::setView(QPlainTextEdit *view)
+{
+    m_view = view;
+}
+
+const QStringList &ConsoleDisplay::markers()
+{
+    static const QStringList list = {
+        QStringLiteral("extractOptions:"), QStringLiteral("Failed to connect"),
+        QStringLiteral("[BoringSSL]"),     QStringLiteral("TIC TCP Conn Failed"),
+        QStringLiteral("SPDY protocol"),   QStringLiteral("HTTP load failed"),
+    };
+    return list;
+}
+
+bool ConsoleDisplay::containsMarker(const QString &chunk)
+{
+    for (const QString &marker : markers()) {
+        if (chunk.contains(marker, Qt::CaseSensitive))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> ConsoleDisplay::textOfChunk(const QByteArray &chunk)
+{
+    const auto text = m_decoder.decode(chunk);
+    if (!text || containsMarker(*text))
+        return std::nullopt;
+    return text;
+}
+
+int ConsoleDisplay::displayChunks(const QList<QByteArray> &chunks)
+{
+    QString shown;
+    int dropped = 0;
+    for (const QByteArray &chunk : chunks) {
+        if (const auto text = textOfChunk(chunk))
+            shown += *text;
+        else
+            ++dropped;
+    }
+    if (!shown.isEmpty())
+        append(shown);
+    return dropped;
+}
+
+void ConsoleDisplay::append(const QString &text)
+{
+    if (!m_view)
+        return;
+    QScrollBar *bar = m_view->verticalScrollBar();
+    const bool following = bar->value() == bar->maximum();
+    QTextCharFormat format;
+    format.setForeground(Qt::darkGray);
+    format.setBackground(Qt::transparent);
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text, format);
+    keepNewestText();
+    // A reader who scrolled back keeps their place; otherwise the newest line stays in view.
+    if (following)
+        bar->setValue(bar->maximum());
+}
+
+void ConsoleDisplay::keepNewestText()
+{
+    QTextDocument *document = m_view->document();
+    const int count = document->characterCount();
+    if (count <= textLimit)
+        return;
+    QTextCursor cursor(document);
+    cursor.setPosition(0);
+    cursor.setPosition(count - static_cast<int>(textLimit * 3 / 4), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}

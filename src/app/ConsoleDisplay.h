@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Utf8ChunkDecoder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QPlainTextEdit;
+
+// The console's display step: each chunk read from standard error is decoded as UTF-8, dropped
+// whole when it holds one of the noise markers, and otherwise appended in dark gray at the end
+// of the console's text. Only the newest text is kept.
+class ConsoleDisplay
+{
+public:
+    // Characters kept: past the limit the oldest text goes, down to three quarters of it.
+    static constexpr qsizetype textLimit = 1024 * 1024;
+
+    explicit ConsoleDisplay(QPlainTextEdit *view = nullptr);
+    void setView(QPlainTextEdit *view);
+
+    // Chunks in the order they were read; returns how many were dropped.
+    int displayChunks(const QList<QByteArray> &chunks);
+
+    static const QStringList &markers();
+    // Exact, case-sensitive: a marker anywhere in the chunk drops all of it.
+    static bool containsMarker(const QString &chunk);
+    // The text of a chunk as it is to be shown; nullopt when the chunk is dropped.
+    std::optional<QString> textOfChunk(const QByteArray &chunk);
+
+private:
+    void append(const QString &text);
+    void keepNewestText();
+
+    QPointer<QPlainTextEdit> m_view;
+    Utf8ChunkDecoder m_decoder;
+};

@@ -1,0 +1,211 @@
+#include "NoteSearchManager.h"
+
+#include "ui_Search.h"
+
+#include "app/AppDelegate.h"
+#include "browsers/BrowserTable.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+#include "store/PlistValue.h"
+#include "store/StickiePlistKeys.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+const QString nameColumn = QStringLiteral("name");
+const QString colourColumn = QStringLiteral("colour");
+const QString closedColumn = QStringLiteral("closed");
+const QString contextColumn = QStringLiteral("context");
+const QString contextKey = QStringLiteral("context");
+
+} // namespace
+
+NoteSearchManager::NoteSearchManager(AppDelegate &app, QObject *parent)
+    : QObject(parent), defaults(&UserDefaults::standardUserDefaults()), m_app(app),
+      m_window(std::make_unique<QWidget>()), m_ui(std::make_unique<Ui::Search>())
+{
+    m_ui->setupUi(m_window.get());
+    mainWindow = m_window.get();
+    mainTableView = m_ui->mainTableView;
+    progIndicator = m_ui->progIndicator;
+    searchField = m_ui->searchField;
+    progIndicator->hide();
+
+    m_table = new BrowserTable(
+        mainTableView,
+        {{nameColumn, tr("Note")},
+         {colourColumn, tr("Colour")},
+         {closedColumn, tr("Closed")},
+         {contextColumn, tr("Context")}},
+        {nameColumn, colourColumn, closedColumn, contextColumn},
+        [this] { return numberOfRowsInTableView(mainTableView); },
+        [this](const QString &identifier, int row) {
+            return tableViewTextForTableColumn(identifier, row);
+        });
+    connect(m_table, &BrowserTable::sortDescriptorsDidChange, this,
+            &NoteSearchManager::tableViewSortDescriptorsDidChange);
+    QHeaderView *header = mainTableView->horizontalHeader();
+    header->resizeSection(m_table->columnOf(nameColumn), 160);
+    header->resizeSection(m_table->columnOf(colourColumn), 70);
+    header->resizeSection(m_table->columnOf(closedColumn), 60);
+    header->setStretchLastSection(true);
+
+    // The search runs as the user types.
+    connect(searchField, &QLineEdit::textChanged, this, &NoteSearchManager::searchRaverere);
+    connect(mainTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &NoteSearchManager::tableViewSelectionDidChange);
+    mainTableView->installEventFilter(this);
+}
+
+NoteSearchManager::~NoteSearchManager() = default;
+
+void NoteSearchManager::showManager()
+{
+    matches.clear();
+    matches.reserve(10);
+    allnotes.clear();
+    allnotes.reserve(10);
+    mainWindow->show();
+    mainWindow->raise();
+    mainWindow->activateWindow();
+    searchField->setFocus();
+    progIndicator->show();
+    allnotes = m_app.getPlistsFromStoreInUse();
+    if (searchField->text().isEmpty()) {
+        m_table->clearSortIndicator();
+        m_table->reloadData();
+        progIndicator->hide();
+    } else {
+        searchRaverere();
+        progIndicator->hide();
+    }
+}
+
+void NoteSearchManager::searchRaverere()
+{
+    progIndicator->show();
+    const QString term = searchField->text();
+    matches.clear();
+    matches.reserve(10);
+    // The delegate's decryption keeps no state, so the search may run it on every core.
+    const auto decrypt = [this](const QString &encrypted) {
+        return m_app.decryptString(encrypted, AppDelegate::passphrase);
+    };
+    const std::vector<std::optional<QString>> contexts =
+        NoteSearch::contextsInRecords(allnotes, term, decrypt);
+    for (qsizetype index = 0; index < allnotes.size(); ++index) {
+        if (const std::optional<QString> &context = contexts.at(static_cast<size_t>(index))) {
+            QVariantMap match = allnotes.at(index);
+            match.insert(contextKey, *context);
+            matches.append(match);
+        }
+    }
+    m_table->clearSortIndicator();
+    m_table->reloadData();
+    progIndicator->hide();
+}
+
+int NoteSearchManager::numberOfRowsInTableView(const QTableView *tableView) const
+{
+    return tableView == mainTableView ? static_cast<int>(matches.size()) : 0;
+}
+
+QString NoteSearchManager::tableViewTextForTableColumn(const QString &identifier, int row) const
+{
+    if (row < 0 || row >= matches.size())
+        return {};
+    const QVariantMap &match = matches.at(row);
+    if (identifier == nameColumn)
+        return m_app.getSummaryForNote(match);
+    if (identifier == colourColumn)
+        return PlistValue::stringValue(match.value(StickiePlistKey::colour)).value_or(QString());
+    if (identifier == closedColumn)
+        return PlistValue::boolValue(match.value(StickiePlistKey::visible)) ? QStringLiteral("NO")
+                                                                            : QStringLiteral("YES");
+    if (identifier == contextColumn)
+        return PlistValue::stringValue(match.value(contextKey)).value_or(QString());
+    return {};
+}
+
+void NoteSearchManager::tableViewSortDescriptorsDidChange(const QString &identifier,
+                                                          Qt::SortOrder order)
+{
+    BrowserTableModel::sortRecords(
+        matches,
+        [this, &identifier](const QVariantMap &match) -> QVariant {
+            if (identifier == nameColumn)
+                return m_app.getSummaryForNote(match);
+            if (identifier == closedColumn)
+                return !PlistValue::boolValue(match.value(StickiePlistKey::visible));
+            const QString key = identifier == colourColumn ? StickiePlistKey::colour : contextKey;
+            const auto text = PlistValue::stringValue(match.value(key));
+            return text ? QVariant(*text) : QVariant();
+        },
+        order);
+    m_table->reloadData();
+}
+
+void NoteSearchManager::tableViewSelectionDidChange()
+{
+    const int row = m_table->selectedRow();
+    if (row < 0 || row >= matches.size())
+        return;
+    const QVariantMap match = matches.at(row);
+    if (PlistValue::boolValue(match.value(StickiePlistKey::visible))) {
+        if (auto name = PlistValue::stringValue(match.value(StickiePlistKey::name)))
+            m_app.focusStickieWithName(*name);
+        return;
+    }
+    Log::line(QStringLiteral("stickie is not visible"));
+    tableViewNewRestoreMatchAction(match);
+}
+
+void NoteSearchManager::tableViewNewRestoreMatchAction(const QVariantMap &match)
+{
+    Log::atVerbosity(
+        4,
+        QStringLiteral("instruction received to restore %1").arg(PlistValue::description(match)));
+    m_app.restoreStickie(match);
+    matches.removeAll(match);
+    m_table->reloadData();
+}
+
+void NoteSearchManager::tableViewNewDeleteMatchAction(int tag)
+{
+    if (tag < 0 || tag >= matches.size())
+        return;
+    deleteMatch(matches.at(tag));
+}
+
+void NoteSearchManager::permanentlyDeleteMatch(const QVariantMap &match)
+{
+    Log::atVerbosity(
+        4, QStringLiteral("instruction received to delete %1").arg(PlistValue::description(match)));
+    m_app.deleteStickieFromStore(match);
+    showManager();
+}
+
+QString NoteSearchManager::getStickieDirectory()
+{
+    return m_app.getStickieDirectory();
+}
+
+// Tabbing into the results selects nothing yet, and an arrow key on a list of one row would
+// move nowhere: the first arrow key chooses the row that has the keyboard.
+bool NoteSearchManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mainTableView && event->type() == QEvent::KeyPress &&
+        m_table->selectedRow() < 0 && !matches.isEmpty()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            const QModelIndex current = mainTableView->currentIndex();
+            m_table->selectRow(current.isValid() ? current.row() : 0);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

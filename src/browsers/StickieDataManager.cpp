@@ -1,0 +1,207 @@
+#include "StickieDataManager.h"
+
+#include "ui_NoteManager.h"
+
+#include "app/AppDelegate.h"
+#include "browsers/BrowserTable.h"
+#include "browsers/ZB_ButtonTableCellView.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+#include "store/PlistValue.h"
+#include "store/StickiePlistKeys.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <cmath>
+
+namespace {
+
+const QString nameColumn = QStringLiteral("name");
+const QString lengthColumn = QStringLiteral("length");
+const QString colourColumn = QStringLiteral("colour");
+const QString deleteColumn = QStringLiteral("delete");
+const QString restoreColumn = QStringLiteral("restore");
+
+constexpr int buttonColumnWidth = 32;
+
+// A number as decimal text; anything else, or nothing, as the empty string.
+QString decimalText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return {};
+    const auto number = PlistValue::doubleValue(value);
+    if (!number)
+        return {};
+    constexpr double largestExactInteger = 9007199254740992.0; // 2^53
+    if (*number == std::trunc(*number) && std::abs(*number) <= largestExactInteger)
+        return QString::number(qint64(*number));
+    return QString::number(*number);
+}
+
+} // namespace
+
+StickieDataManager::StickieDataManager(AppDelegate &app, QObject *parent)
+    : QObject(parent), defaults(&UserDefaults::standardUserDefaults()), m_app(app),
+      m_window(std::make_unique<QWidget>()), m_ui(std::make_unique<Ui::NoteManager>())
+{
+    m_ui->setupUi(m_window.get());
+    mainWindow = m_window.get();
+    mainTableView = m_ui->mainTableView;
+    progIndicator = m_ui->progIndicator;
+    progIndicator->hide();
+
+    m_table = new BrowserTable(
+        mainTableView,
+        {{nameColumn, tr("Note")},
+         {lengthColumn, tr("Length")},
+         {colourColumn, tr("Colour")},
+         {deleteColumn, QString()},
+         {restoreColumn, QString()}},
+        {nameColumn, lengthColumn, colourColumn},
+        [this] { return numberOfRowsInTableView(mainTableView); },
+        [this](const QString &identifier, int row) {
+            return tableViewTextForTableColumn(identifier, row);
+        });
+    connect(m_table, &BrowserTable::sortDescriptorsDidChange, this,
+            &StickieDataManager::tableViewSortDescriptorsDidChange);
+
+    auto *trash = new ZB_ButtonTableCellView(QStringLiteral("SidebarTrash"), tr("Delete"), this);
+    auto *restore =
+        new ZB_ButtonTableCellView(QStringLiteral("SidebarRestore"), tr("Restore"), this);
+    connect(trash, &ZB_ButtonTableCellView::clicked, this,
+            &StickieDataManager::tableViewNewDeleteMatchAction);
+    connect(restore, &ZB_ButtonTableCellView::clicked, this,
+            &StickieDataManager::tableViewNewRestoreMatchAction);
+    mainTableView->setItemDelegateForColumn(m_table->columnOf(deleteColumn), trash);
+    mainTableView->setItemDelegateForColumn(m_table->columnOf(restoreColumn), restore);
+    mainTableView->setMouseTracking(true); // the buttons light up under the pointer
+
+    QHeaderView *header = mainTableView->horizontalHeader();
+    header->setSectionResizeMode(m_table->columnOf(nameColumn), QHeaderView::Stretch);
+    for (const QString &button : {deleteColumn, restoreColumn}) {
+        header->setSectionResizeMode(m_table->columnOf(button), QHeaderView::Fixed);
+        header->resizeSection(m_table->columnOf(button), buttonColumnWidth);
+    }
+    mainTableView->installEventFilter(this);
+}
+
+StickieDataManager::~StickieDataManager() = default;
+
+void StickieDataManager::showManager()
+{
+    matches.clear();
+    matches.reserve(10);
+    mainWindow->show();
+    mainWindow->raise();
+    mainWindow->activateWindow();
+    mainTableView->setFocus();
+    progIndicator->show();
+    for (const QVariantMap &plist : m_app.getPlistsFromStoreInUse()) {
+        if (!PlistValue::boolValue(plist.value(StickiePlistKey::visible)))
+            matches.append(plist);
+    }
+    progIndicator->hide();
+    m_table->clearSortIndicator();
+    m_table->reloadData();
+    m_table->selectRow(0); // the keys act on a row from the start
+}
+
+int StickieDataManager::numberOfRowsInTableView(const QTableView *tableView) const
+{
+    return tableView == mainTableView ? static_cast<int>(matches.size()) : 0;
+}
+
+QString StickieDataManager::tableViewTextForTableColumn(const QString &identifier, int row) const
+{
+    if (row < 0 || row >= matches.size())
+        return {};
+    const QVariantMap &match = matches.at(row);
+    if (identifier == nameColumn)
+        return m_app.getSummaryForNote(match);
+    if (identifier == lengthColumn)
+        return decimalText(match.value(StickiePlistKey::length));
+    if (identifier == colourColumn)
+        return PlistValue::stringValue(match.value(StickiePlistKey::colour)).value_or(QString());
+    return {};
+}
+
+void StickieDataManager::tableViewSortDescriptorsDidChange(const QString &identifier,
+                                                           Qt::SortOrder order)
+{
+    BrowserTableModel::sortRecords(
+        matches,
+        [this, &identifier](const QVariantMap &match) -> QVariant {
+            if (identifier == nameColumn)
+                return m_app.getSummaryForNote(match);
+            if (identifier == lengthColumn) {
+                const auto length = PlistValue::doubleValue(match.value(StickiePlistKey::length));
+                return length ? QVariant(*length) : QVariant();
+            }
+            const auto colour = PlistValue::stringValue(match.value(StickiePlistKey::colour));
+            return colour ? QVariant(*colour) : QVariant();
+        },
+        order);
+    m_table->reloadData();
+}
+
+void StickieDataManager::tableViewNewDeleteMatchAction(int tag)
+{
+    if (tag < 0 || tag >= matches.size())
+        return;
+    deleteMatch(matches.at(tag));
+    m_table->selectRow(std::min(tag, int(matches.size()) - 1));
+}
+
+void StickieDataManager::tableViewNewRestoreMatchAction(int tag)
+{
+    if (tag < 0 || tag >= matches.size())
+        return;
+    const QVariantMap match = matches.at(tag);
+    Log::atVerbosity(
+        4,
+        QStringLiteral("instruction received to restore %1").arg(PlistValue::description(match)));
+    m_app.restoreStickie(match);
+    matches.removeAll(match);
+    reloadKeepingRow(tag);
+}
+
+void StickieDataManager::permanentlyDeleteMatch(const QVariantMap &match)
+{
+    Log::atVerbosity(
+        4, QStringLiteral("instruction received to delete %1").arg(PlistValue::description(match)));
+    m_app.deleteStickieFromStore(match);
+    showManager();
+}
+
+QString StickieDataManager::getStickieDirectory()
+{
+    return m_app.getStickieDirectory();
+}
+
+void StickieDataManager::reloadKeepingRow(int row)
+{
+    m_table->reloadData();
+    m_table->selectRow(std::min(row, int(matches.size()) - 1));
+}
+
+// The keyboard does what the row's buttons do: Delete trashes, Return restores.
+bool StickieDataManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != mainTableView || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int row = m_table->selectedRow();
+    switch (key->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        tableViewNewDeleteMatchAction(row);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        tableViewNewRestoreMatchAction(row);
+        return true;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}

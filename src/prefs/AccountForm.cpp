@@ -1,0 +1,161 @@
+#include "AccountForm.h"
+
+#include "ui_AccountForm.h"
+
+#include "platform/FolderChooser.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QUrl>
+
+AccountForm::AccountForm(FolderChooser &folderChooser, QWidget *parent, AccountFile file)
+    : QGroupBox(parent), m_ui(std::make_unique<Ui::AccountForm>()), m_folderChooser(folderChooser),
+      m_file(std::move(file))
+{
+    m_ui->setupUi(this);
+    connect(m_ui->folderChoice, &QAbstractButton::toggled, this, &AccountForm::showKind);
+    connect(m_ui->chooseFolderButton, &QAbstractButton::clicked, this, &AccountForm::chooseFolder);
+    connect(m_ui->signInButton, &QAbstractButton::clicked, this, &AccountForm::signIn);
+    connect(m_ui->signOutButton, &QAbstractButton::clicked, this, &AccountForm::signOut);
+    showKind();
+    refresh();
+}
+
+AccountForm::~AccountForm() = default;
+
+void AccountForm::setSyncStatusSource(SyncStatusSource source)
+{
+    m_syncStatus = std::move(source);
+    refresh();
+}
+
+QString AccountForm::accountStatus() const
+{
+    return m_ui->accountStatus->text();
+}
+
+QString AccountForm::syncStatus() const
+{
+    return m_ui->syncStatus->text();
+}
+
+QString AccountForm::message() const
+{
+    return m_ui->message->text();
+}
+
+void AccountForm::showKind()
+{
+    const bool folder = m_ui->folderChoice->isChecked();
+    m_ui->folderRow->setVisible(folder);
+    m_ui->serverRow->setVisible(!folder);
+}
+
+void AccountForm::refresh()
+{
+    const auto account = m_file.read();
+    const QString folder = account ? account->value(AccountFile::folderKey).toString() : QString();
+    const QString server = account ? account->value(AccountFile::serverKey).toString() : QString();
+    const bool encrypted =
+        account && !account->value(AccountFile::passphraseKey).toString().isEmpty();
+    QString status;
+    if (!folder.isEmpty())
+        status = tr("Signed in with the synced folder %1").arg(folder);
+    else if (!server.isEmpty())
+        status = tr("Signed in with the server %1").arg(AccountFile::redacted(server));
+    else
+        status = tr("Not signed in: iCloud storage is not available.");
+    if (encrypted)
+        status += tr(" (end-to-end encrypted)");
+    m_ui->accountStatus->setText(status);
+    const bool signedIn = !folder.isEmpty() || !server.isEmpty();
+    m_ui->signOutButton->setEnabled(account.has_value());
+    QString sync = m_syncStatus ? m_syncStatus() : QString();
+    if (sync.isEmpty() && signedIn)
+        sync = tr("No sync reported yet.");
+    m_ui->syncStatus->setText(sync);
+    m_ui->syncStatus->setVisible(!sync.isEmpty());
+    if (!folder.isEmpty() && m_ui->folderField->text().isEmpty())
+        m_ui->folderField->setText(folder);
+    if (!server.isEmpty() && m_ui->serverField->text().isEmpty())
+        m_ui->serverField->setText(AccountFile::redacted(server));
+}
+
+void AccountForm::chooseFolder()
+{
+    const QString start =
+        m_ui->folderField->text().isEmpty() ? QDir::homePath() : m_ui->folderField->text();
+    if (const auto folder = m_folderChooser.chooseFolder(start)) {
+        m_ui->folderField->setText(*folder);
+        m_ui->folderChoice->setChecked(true);
+    }
+}
+
+void AccountForm::signIn()
+{
+    if (m_ui->folderChoice->isChecked())
+        signInWithFolder(m_ui->folderField->text(), m_ui->passphraseField->text());
+    else
+        signInWithServer(m_ui->serverField->text(), m_ui->passwordField->text(),
+                         m_ui->passphraseField->text());
+}
+
+bool AccountForm::signInWithFolder(const QString &folder, const QString &passphrase)
+{
+    const QString path = QDir::cleanPath(folder.trimmed());
+    if (!AccountFile::isWritableFolder(path)) {
+        m_ui->message->setText(
+            tr("Notelark cannot write to the folder \"%1\". Choose a folder that exists and that "
+               "you can write to.")
+                .arg(folder));
+        return false;
+    }
+    return writeAccount({{AccountFile::folderKey, path}}, passphrase);
+}
+
+bool AccountForm::signInWithServer(const QString &address, const QString &password,
+                                   const QString &passphrase)
+{
+    const QString trimmed = address.trimmed();
+    if (!AccountFile::isServerUrl(trimmed)) {
+        m_ui->message->setText(tr("\"%1\" is not a server address Notelark can use. Write it as "
+                                  "redis://host:port/database, for example "
+                                  "redis://notes.example.org:6379/0.")
+                                   .arg(address));
+        return false;
+    }
+    QUrl url(trimmed, QUrl::StrictMode);
+    if (!password.isEmpty())
+        url.setPassword(password);
+    return writeAccount({{AccountFile::serverKey, url.toString()}}, passphrase);
+}
+
+bool AccountForm::writeAccount(QVariantMap account, const QString &passphrase)
+{
+    if (!passphrase.isEmpty())
+        account.insert(AccountFile::passphraseKey, passphrase);
+    QString error;
+    if (!m_file.write(account, &error)) {
+        Log::line(QStringLiteral("unable to write %1: %2").arg(m_file.path(), error));
+        m_ui->message->setText(tr("The account could not be saved: %1").arg(error));
+        return false;
+    }
+    m_ui->passwordField->clear();
+    m_ui->passphraseField->clear();
+    m_ui->message->setText(tr("Signed in. Choose iCloud storage above to keep your notes there."));
+    refresh();
+    emit accountChanged();
+    return true;
+}
+
+bool AccountForm::signOut()
+{
+    if (!m_file.remove()) {
+        m_ui->message->setText(tr("The account file %1 could not be removed.").arg(m_file.path()));
+        return false;
+    }
+    m_ui->message->setText(tr("Signed out. Your notes on this computer stay where they are."));
+    refresh();
+    emit accountChanged();
+    return true;
+}

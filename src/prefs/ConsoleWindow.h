@@ -1,0 +1,35 @@
+#pragma once
+
+#include "note/StickieBackgroundView.h"
+
+#include <memory>
+
+class AppDelegate;
+class QPlainTextEdit;
+
+namespace Ui {
+class ConsoleWindow;
+}
+
+// The console window: everything the process writes to standard error, on the window's
+// colour, with a find bar (Ctrl+F).
+class ConsoleWindow : public StickieBackgroundView
+{
+    Q_OBJECT
+public:
+    explicit ConsoleWindow(AppDelegate &app, QWidget *parent = nullptr);
+    ~ConsoleWindow() override;
+
+    QPlainTextEdit *textView() const;
+    void showFindBar();
+    // Selects the next (or previous) match, wrapping round; false when there is none.
+    bool findNext(bool backwards = false);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showTextViewMenu(const QPoint &position);
+
+    std::unique_ptr<Ui::ConsoleWindow> m_ui;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "note/StickieBackgroundView.h"
+
+#include <memory>
+
+class AccountForm;
+class AppDelegate;
+class FolderChooser;
+
+namespace Ui {
+class PreferencesWindow;
+}
+
+// The preferences window: the store buttons, the transparency of notes without the focus and
+// the cloud account. Its controls are the delegate's outlets and send it handleControl.
+class PreferencesWindow : public StickieBackgroundView
+{
+    Q_OBJECT
+public:
+    static constexpr int sliderScale = 100; // slider positions per unit of alpha
+
+    PreferencesWindow(AppDelegate &app, FolderChooser &folderChooser, QWidget *parent = nullptr);
+    ~PreferencesWindow() override;
+
+    AccountForm *accountForm() const { return m_accountForm; }
+    // The slider's position for the stored value, which may be anything a defaults file holds.
+    void showStoredTransparency();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void sliderMoved(int position);
+    void showWindowMenu(const QPoint &position);
+
+    std::unique_ptr<Ui::PreferencesWindow> m_ui;
+    AppDelegate &m_app;
+    AccountForm *m_accountForm = nullptr;
+};

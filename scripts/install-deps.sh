@@ -9,7 +9,9 @@ packages=(
     libssl-dev openssl libplist-dev
     redis-server libhiredis-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+    xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core
+    clang libfuzzer-14-dev
+    dpkg-dev fakeroot file librsvg2-bin help2man desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -56,6 +56,24 @@ public:
     // Brings the application forward for a second launch: a new note, raised and focused.
     void handleAnotherLaunch();
 
+    // --- command line: what a later launch asks of the running application ---
+    // nullopt when done, otherwise why it could not be.
+    std::optional<QString> answerLaunchRequest(const QString &command, const QString &argument);
+    // A new note holding the text, raised and focused, saved at the next pass.
+    void newStickieWithText(const QString &text);
+    // Brings the note forward, reopening it when it is closed; nullopt when done.
+    std::optional<QString> showStickieNamed(const QString &name);
+    // Every open note to the front (the tray icon's click).
+    void bringAllStickiesForward();
+
+    // --- desktop: start at login, keep above ---
+    bool startsAtLogin() const;
+    void setStartsAtLogin(bool start);
+    bool keyStickieKeptAbove() const;
+    // Flips Keep Above Others of the key note; the next pass stores it with the note. The
+    // note's new state.
+    bool toggleKeepAbove();
+
     // --- note record: names, folder, text encryption ---
     QString getUniqueName();
     // The note folder's path, created when missing; a null string when it cannot be had.

@@ -139,7 +139,7 @@ TEST_F(CloudSyncEndToEndTest, EditsOfDifferentNotesAtTheSameTimeAllSurvive)
     ASSERT_TRUE(b.shows("a") && b.shows("b")) << logs();
 
     QString onA = "a", onB = "b";
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 20; ++round) {
         const QString digit = QString::number(round);
         // B waits for A's last rebuild, so each types into a window that stays.
         ASSERT_TRUE(a.shows(onA) && b.shows(onB) && a.shows(onB) && b.shows(onA)) << logs();

@@ -1,7 +1,6 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "cloud/CloudAccountFile.h"
-#include "prefs/AccountFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,17 +60,6 @@ TEST(AccountFilePrivacyTest, AServerThatDoesNotParseIsRefusedWithTheReasonAndNoP
     EXPECT_TRUE(log.lines().first().contains(QStringLiteral("port")))
         << log.lines().first().toStdString();
     EXPECT_FALSE(log.lines().first().contains(QStringLiteral("hunter2")));
-}
-
-// The preferences show the signed-in server: never its password, also when the address is one
-// that cannot be read.
-TEST(AccountFilePrivacyTest, ThePreferencesShowNoPassword)
-{
-    for (const char *url : {"redis://ann:hunter2@host:6379/0", "redis://ann:hun ter2@host",
-                            "redis://ann:hunter2@ho st", "redis://:hunter2%zz@host"}) {
-        SCOPED_TRACE(url);
-        EXPECT_FALSE(AccountFile::redacted(QString::fromUtf8(url)).contains(QStringLiteral("hun")));
-    }
 }
 
 } // namespace

@@ -36,8 +36,8 @@ TEST(AccountFilePrivacyTest, AFileOthersCanReadIsReadWithAWarningAndWrittenPriva
 
     // Writing it again makes it private, replacing the readable file.
     ASSERT_TRUE(account.write(*settings));
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                        QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther;
     EXPECT_EQ(QFile::permissions(path) & others, 0);
     EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
     log.clear();

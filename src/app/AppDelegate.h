@@ -107,6 +107,9 @@ public:
     void cleariCloudContainerNotifications();
     void iCloudAccountAvailabilityChanged();
     void iCloudKeyValueStoreDidChangeExternally();
+    // The account's notes cannot be reached as the account stands (a wrong passphrase): tells
+    // the user; the notes stay on this machine.
+    void cloudStorageRefused(const QString &message);
 
     // --- note browsers ---
     // The line by which the browsers show a note: the start of its decrypted text.
@@ -195,6 +198,7 @@ private:
     // What the user can change in a note, beyond where the window stands.
     static QVariantList contentOf(StickieWindowController &controller);
     void rememberLoadedContent();
+    void saveEditsBeforeReload();
     // Where the user was before a rebuild: the key note, its cursor, selection and scroll.
     struct NotePlace {
         QString name;
@@ -205,6 +209,10 @@ private:
     };
     std::optional<NotePlace> placeOfKeyStickie() const;
     void returnTo(const NotePlace &place);
+    // The key note's window outlives a rebuild when the store holds what it shows, so keys
+    // typed meanwhile never land in a window that is going away.
+    bool adoptKeptStickie(const QVariantMap &plist);
+    void keepKeyStickie();
 
     bool migrationAllowed();
     void showMigrationAlert(const QString &informativeText);
@@ -220,5 +228,6 @@ private:
     std::map<QString, QVariantList> m_loadedContent;
     // Only the release scheduled by the latest cloud load lifts the embargo.
     quint64 m_embargoGeneration = 0;
+    std::unique_ptr<StickieWindowController> m_keptStickie;
     SaveFailureLog m_saveFailures;
 };

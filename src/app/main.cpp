@@ -2,6 +2,7 @@
 #include "app/ApplicationMenu.h"
 #include "app/ApplicationPlatform.h"
 #include "browsers/NoteBrowsers.h"
+#include "cloud/SyncedCloudAccount.h"
 #include "cli/CommandLine.h"
 #include "cli/InstanceClient.h"
 #include "cli/NoteCatalogue.h"
@@ -132,6 +133,8 @@ int main(int argc, char **argv)
     NoteBrowsers browsers(delegate);
     FileDialogFolderChooser folderChooser;
     PreferencesWindow preferences(delegate, folderChooser);
+    if (auto *account = dynamic_cast<SyncedCloudAccount *>(&delegate.platform().cloud))
+        preferences.followAccount(*account);
     ConsoleWindow console(delegate);
     // From the start, so the console holds the launch's own log lines too.
     delegate.pipeOutputToConsole();

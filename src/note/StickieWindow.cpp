@@ -306,14 +306,16 @@ bool StickieWindow::edgeMouseEvent(QWidget *watched, QEvent::Type type, QMouseEv
 {
     const QPoint global = event->globalPosition().toPoint();
     if (m_resizing) {
-        if (type == QEvent::MouseMove && (event->buttons() & Qt::LeftButton)) {
-            resizeByHand(global);
+        if (type == QEvent::MouseMove) {
+            if (event->buttons() & Qt::LeftButton)
+                resizeByHand(global);
             return true;
         }
-        if (type == QEvent::MouseButtonRelease && event->button() == Qt::LeftButton)
-            m_resizing = false;
-        m_resizeEdges = {};
-        return true;
+        // A release ends the resize; so does a press, should the release have gone astray.
+        m_resizing = false;
+        watched->releaseMouse();
+        if (type == QEvent::MouseButtonRelease)
+            return true;
     }
     const Qt::Edges edges = edgesAt(watched->mapTo(this, event->position().toPoint()));
     switch (type) {
@@ -342,6 +344,8 @@ bool StickieWindow::edgeMouseEvent(QWidget *watched, QEvent::Type type, QMouseEv
             return true;
         }
         m_resizing = true;
+        // The pointer soon leaves the widget it was pressed on, or the window itself.
+        watched->grabMouse();
         resizeByHand(global);
         return true;
     default:

@@ -238,7 +238,8 @@ TEST(Saving, AFailureThatGoesOnLogsItsLinesOnceThenOneLineAMinuteThenWhenItEnds)
     EXPECT_EQ(log.lines().filter(still).size(), 4) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.lines().filter(still).constFirst().endsWith(
         QStringLiteral("usuccessful saving to %1").arg(path)));
-    EXPECT_EQ(log.lines().size(), 10);
+    // Each first failure is two lines: why, then where.
+    EXPECT_EQ(log.lines().size(), 12);
 
     log.clear();
     QDir(path).removeRecursively();

@@ -120,10 +120,10 @@ TEST_F(ShellCommands, NewStartsNotelarkWhenNoneRunsAndQuitEndsItWithItsLastSave)
 
     const ShellRun quit = notelark({"--quit"});
     EXPECT_EQ(quit.exitCode, 0) << str(quit.err);
-    // The client returns once the application has ended, so the file is already there.
-    EXPECT_FALSE(app.isRunning());
-    EXPECT_EQ(app.waitForExit(), 0);
+    // The client returns once the application has let go of its socket, after its last save:
+    // the file is already there.
     EXPECT_TRUE(profile.noteWithText("first words")) << str(app.standardError());
+    EXPECT_EQ(app.waitForExit(), 0);
 
     const ShellRun again = notelark({"--quit"});
     EXPECT_EQ(again.exitCode, 1);

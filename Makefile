@@ -7,7 +7,7 @@ FUZZ_TARGETS = PropertyListFuzz KeyedArchiveFuzz TextDecryptionFuzz NoteRecordFu
 CRASH_KILLS ?= 1000
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize fuzz crash-loop bench deps configure build clean format
+.PHONY: run test test-sanitize fuzz crash-loop bench deps configure build clean format screenshot package
 
 run: build
 	@scripts/run-app.sh $(BUILD)/notelark
@@ -46,6 +46,17 @@ bench: build
 	$(BUILD)/bench/notelark_bench
 	$(BUILD)/bench/notelark_memory_probe
 	$(BUILD)/bench/notelark_search_bench
+	bench/search-bench.sh $(BUILD)/notelark
+
+# The AppStream screenshot, made by the end-to-end test from the real application under Xvfb.
+screenshot: build
+	ctest --test-dir $(BUILD) --output-on-failure -R ScreenshotTest
+	cp $(BUILD)/screenshots/screenshot.png packaging/screenshot.png
+
+# The Debian package, and its checks (desktop entry, metadata, manual page, lintian).
+package: build
+	cd $(BUILD) && cpack
+	ctest --test-dir $(BUILD) --output-on-failure -L package
 
 deps:
 	@scripts/install-deps.sh

@@ -6,6 +6,8 @@
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
+#include "platform/CloudAccount.h"
+#include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/ScreenGeometry.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSet>
 
@@ -45,6 +48,10 @@ AppDelegate::AppDelegate(Platform platform, QObject *parent)
       m_menu(std::make_unique<ApplicationMenu>(*this))
 {
     s_instance = this;
+    // Queued: the refusal arrives from inside the remote's network callback, where no modal
+    // alert may run.
+    connect(&m_platform.cloud, &CloudAccount::storageRefused, this,
+            &AppDelegate::cloudStorageRefused, Qt::QueuedConnection);
 }
 
 AppDelegate::~AppDelegate()
@@ -83,6 +90,12 @@ void AppDelegate::applicationDidFinishLaunching()
     if (prefsWindow) {
         if (auto *background = qobject_cast<StickieBackgroundView *>(prefsWindow.data()))
             background->setColour(defaults->stringForKey(DefaultsKey::prefsColour));
+    }
+    // The console is started before the defaults are registered, so that it holds the launch's
+    // own lines; its colour is only known now.
+    if (consoleOutputView) {
+        if (auto *background = qobject_cast<StickieBackgroundView *>(consoleOutputView->window()))
+            background->setColour(defaults->stringForKey(DefaultsKey::consoleColour));
     }
     setPreferenceButtons();
     startSaveRunner();
@@ -211,9 +224,13 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     applyFontColour(*controller, record);
     applyPosition(*controller, record);
     controller->setCollapsed(record.collapsed);
+    controller->setKeptAbove(record.keepAbove);
     if (record.expandedHeight)
         controller->setExpandedHeight(shownHeight(*record.expandedHeight));
-    controller->showWindow();
+    if (m_keptStickie)
+        controller->window()->show(); // the kept key note keeps the keyboard
+    else
+        controller->showWindow();
     addControllerToCollection(std::move(controller));
 }
 
@@ -358,6 +375,8 @@ void AppDelegate::addControllerToCollection(std::unique_ptr<StickieWindowControl
         windowControllers->reserve(6);
     }
     controller->window()->addActions(m_menu->noteActions());
+    connect(controller->window(), &StickieWindow::windowMenuAboutToShow, m_menu.get(),
+            &ApplicationMenu::refreshCheckStates);
     windowControllers->push_back(std::move(controller));
 }
 

@@ -76,6 +76,9 @@ QVariantMap AppDelegate::plistFromController(StickieWindowController &controller
     plist.insert(StickiePlistKey::collapsed, controller.isCollapsed());
     plist.insert(StickiePlistKey::expandedHeight,
                  QVariant(finiteOrZero(controller.expandedHeight())));
+    // Only written when set, so the records of everyone else stay as they were.
+    if (controller.isKeptAbove())
+        plist.insert(StickiePlistKey::keepAbove, true);
     return plist;
 }
 

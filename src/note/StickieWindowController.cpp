@@ -212,6 +212,26 @@ void StickieWindowController::setExpandedHeight(float height)
     window()->setExpandedHeight(height);
 }
 
+bool StickieWindowController::isKeptAbove() const
+{
+    return m_window && m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void StickieWindowController::setKeptAbove(bool above)
+{
+    StickieWindow *note = window();
+    if (isKeptAbove() == above)
+        return;
+    // Changing a flag hides a shown window; it comes back where it was.
+    const bool shown = note->isVisible();
+    const QRect geometry = note->geometry();
+    note->setWindowFlag(Qt::WindowStaysOnTopHint, above);
+    if (shown) {
+        note->setGeometry(geometry);
+        note->show();
+    }
+}
+
 // --- title and transparency ---
 
 void StickieWindowController::setWindowTitle()

@@ -1,11 +1,11 @@
 #include "CloudDataFolder.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUuid>
 
 QString CloudDataFolder::path()
@@ -29,12 +29,11 @@ QString CloudDataFolder::machineId()
     }
     const QString id = QUuid::createUuid().toString(QUuid::Id128);
     QDir().mkpath(path());
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly) || save.write(id.toLatin1() + '\n') < 0 ||
-        !save.commit()) {
+    QString error;
+    if (!AtomicFile::write(file, id.toLatin1() + '\n', &error)) {
         // Still one id for the whole run, so this run's edits are told apart from others'.
         Log::line(QStringLiteral("cannot store the machine id in %1: %2; using one for this run")
-                      .arg(file, save.errorString()));
+                      .arg(file, error));
     }
     return id;
 }

@@ -1,6 +1,7 @@
 #include "FolderRemote.h"
 
 #include "ElementMerge.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -153,9 +153,9 @@ bool FolderRemote::write(const NoteElement &element)
             return false;
         }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
-        emit failed(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    QString error;
+    if (!AtomicFile::write(path, xml, &error)) {
+        emit failed(QStringLiteral("cannot write %1: %2").arg(path, error));
         return false;
     }
     const QFileInfo info(path);

@@ -111,8 +111,11 @@ void StandardErrorPipe::readLoop()
                 continue;
             break;
         }
-        if (watched[1].revents != 0)
+        if (watched[1].revents != 0) {
+            // Lines written just before the end (the last save's) are still passed on.
+            drainToOriginal();
             break;
+        }
         QByteArray chunk(chunkSize, Qt::Uninitialized);
         ssize_t count;
         do {
@@ -129,6 +132,20 @@ void StandardErrorPipe::readLoop()
     }
     const std::lock_guard lock(m_mutex);
     m_reading = false;
+}
+
+void StandardErrorPipe::drainToOriginal() const
+{
+    for (;;) {
+        pollfd ready{m_readEnd, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN))
+            return;
+        char chunk[4096];
+        const ssize_t count = ::read(m_readEnd, chunk, sizeof chunk);
+        if (count <= 0)
+            return;
+        writeToOriginal(chunk, count);
+    }
 }
 
 void StandardErrorPipe::writeToOriginal(const char *bytes, qsizetype length) const

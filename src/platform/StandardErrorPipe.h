@@ -43,6 +43,7 @@ private:
     void readLoop();
     void deliver(QByteArray chunk);
     void drain();
+    void drainToOriginal() const;
     void writeToOriginal(const char *bytes, qsizetype length) const;
 
     int m_descriptor;

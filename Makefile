@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize bench deps configure build clean format
+.PHONY: run test test-sanitize bench bench-scale deps configure build clean format
 
 run: build
 	@scripts/run-app.sh $(BUILD)/notelark
@@ -22,6 +22,11 @@ bench: build
 	$(BUILD)/bench/notelark_bench
 	$(BUILD)/bench/notelark_memory_probe
 	$(BUILD)/bench/notelark_search_bench
+
+# A thousand open notes and ten thousand stored ones: each figure printed with its bound.
+bench-scale: build
+	cmake --build $(BUILD) --target notelark_scale_bench -j$(JOBS)
+	$(BUILD)/bench/notelark_scale_bench $(BUILD)/notelark
 
 deps:
 	@scripts/install-deps.sh

@@ -120,6 +120,25 @@ void BM_SearchAllNotes(benchmark::State &state)
         double(nanoseconds) / 1e6 / double(state.iterations()) / (noteCount / 1000.0);
 }
 
+// The two halves of a search's cost, one note at a time on one thread: decrypting a 1 KB text,
+// and finding a term found nowhere in the plain text (a scan to its end).
+void BM_DecryptOneNote(benchmark::State &state)
+{
+    const QString encrypted = AES256::encryptString(textOf(1), AppDelegate::passphrase);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AES256::decryptString(encrypted, AppDelegate::passphrase));
+}
+
+void BM_ScanOneNote(benchmark::State &state)
+{
+    const QString plain = textOf(1);
+    const QString term = QStringLiteral("zqxj");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NoteSearch::contextOfFirstHit(plain, term));
+}
+
+BENCHMARK(BM_DecryptOneNote);
+BENCHMARK(BM_ScanOneNote);
 BENCHMARK(BM_ShowSearchWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchAllNotes)
     ->Arg(0)

@@ -7,8 +7,11 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     libssl-dev openssl libplist-dev
+    redis-server libhiredis-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+    xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core
+    clang libfuzzer-14-dev
+    dpkg-dev fakeroot file librsvg2-bin help2man desktop-file-utils appstream lintian
 )
 
 missing=()
@@ -24,3 +27,9 @@ sudo=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The tests start their own Redis servers on free loopback ports; a system service that the
+# package has just started is not ours to keep running.
+if [[ " ${missing[*]} " == *" redis-server "* ]] && command -v systemctl >/dev/null \
+    && systemctl is-active --quiet redis-server 2>/dev/null; then
+    "${sudo[@]}" systemctl disable --now redis-server || true
+fi

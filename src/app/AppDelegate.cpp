@@ -6,6 +6,8 @@
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
+#include "platform/CloudAccount.h"
+#include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/ScreenGeometry.h"
@@ -22,7 +24,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSet>
 
@@ -45,6 +49,10 @@ AppDelegate::AppDelegate(Platform platform, QObject *parent)
       m_menu(std::make_unique<ApplicationMenu>(*this))
 {
     s_instance = this;
+    // Queued: the refusal arrives from inside the remote's network callback, where no modal
+    // alert may run.
+    connect(&m_platform.cloud, &CloudAccount::storageRefused, this,
+            &AppDelegate::cloudStorageRefused, Qt::QueuedConnection);
 }
 
 AppDelegate::~AppDelegate()
@@ -83,6 +91,12 @@ void AppDelegate::applicationDidFinishLaunching()
     if (prefsWindow) {
         if (auto *background = qobject_cast<StickieBackgroundView *>(prefsWindow.data()))
             background->setColour(defaults->stringForKey(DefaultsKey::prefsColour));
+    }
+    // The console is started before the defaults are registered, so that it holds the launch's
+    // own lines; its colour is only known now.
+    if (consoleOutputView) {
+        if (auto *background = qobject_cast<StickieBackgroundView *>(consoleOutputView->window()))
+            background->setColour(defaults->stringForKey(DefaultsKey::consoleColour));
     }
     setPreferenceButtons();
     startSaveRunner();
@@ -145,6 +159,10 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
             Log::line(QStringLiteral("skipping %1: not a note file").arg(path));
             continue;
         }
+        if (QFileInfo(path).isSymLink())
+            Log::line(QStringLiteral("%1 is a symbolic link; the note's next save replaces the "
+                                     "link with its own file and leaves the link's target as it is")
+                          .arg(path));
         adoptFileNameWhenUnnamed(entry, *plist);
         claimOwnName(folder, entry, *plist, claimed);
         plists.append(std::move(*plist));
@@ -215,9 +233,13 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     applyFontColour(*controller, record);
     applyPosition(*controller, record);
     controller->setCollapsed(record.collapsed);
+    controller->setKeptAbove(record.keepAbove);
     if (record.expandedHeight)
         controller->setExpandedHeight(shownHeight(*record.expandedHeight));
-    controller->showWindow();
+    if (m_keptStickie)
+        controller->window()->show(); // the kept key note keeps the keyboard
+    else
+        controller->showWindow();
     addControllerToCollection(std::move(controller));
 }
 
@@ -298,8 +320,17 @@ void AppDelegate::applyPosition(StickieWindowController &controller, const Stick
     case WindowPosition::Placement::KeepLayoutFrame:
         break;
     }
-    // A record made on a larger or a second screen must not leave the note out of reach.
-    const QRectF frame = window->frame();
+    // A record made on a larger or a second screen must not leave the note out of reach, nor
+    // larger than every screen together.
+    QRectF frame = window->frame();
+    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+        const QSizeF screens = primary->virtualGeometry().size();
+        if (frame.width() > screens.width() || frame.height() > screens.height()) {
+            frame.setSize(frame.size().boundedTo(screens));
+            window->setFrame(frame, false);
+            frame = window->frame();
+        }
+    }
     const QRectF visible = ScreenGeometry::keptOnScreen(frame);
     if (visible != frame)
         window->setFrame(visible, false);
@@ -353,6 +384,8 @@ void AppDelegate::addControllerToCollection(std::unique_ptr<StickieWindowControl
         windowControllers->reserve(6);
     }
     controller->window()->addActions(m_menu->noteActions());
+    connect(controller->window(), &StickieWindow::windowMenuAboutToShow, m_menu.get(),
+            &ApplicationMenu::refreshCheckStates);
     windowControllers->push_back(std::move(controller));
 }
 

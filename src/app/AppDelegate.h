@@ -56,6 +56,24 @@ public:
     // Brings the application forward for a second launch: a new note, raised and focused.
     void handleAnotherLaunch();
 
+    // --- command line: what a later launch asks of the running application ---
+    // nullopt when done, otherwise why it could not be.
+    std::optional<QString> answerLaunchRequest(const QString &command, const QString &argument);
+    // A new note holding the text, raised and focused, saved at the next pass.
+    void newStickieWithText(const QString &text);
+    // Brings the note forward, reopening it when it is closed; nullopt when done.
+    std::optional<QString> showStickieNamed(const QString &name);
+    // Every open note to the front (the tray icon's click).
+    void bringAllStickiesForward();
+
+    // --- desktop: start at login, keep above ---
+    bool startsAtLogin() const;
+    void setStartsAtLogin(bool start);
+    bool keyStickieKeptAbove() const;
+    // Flips Keep Above Others of the key note; the next pass stores it with the note. The
+    // note's new state.
+    bool toggleKeepAbove();
+
     // --- note record: names, folder, text encryption ---
     QString getUniqueName();
     // The note folder's path, created when missing; a null string when it cannot be had.
@@ -89,6 +107,9 @@ public:
     void cleariCloudContainerNotifications();
     void iCloudAccountAvailabilityChanged();
     void iCloudKeyValueStoreDidChangeExternally();
+    // The account's notes cannot be reached as the account stands (a wrong passphrase): tells
+    // the user; the notes stay on this machine.
+    void cloudStorageRefused(const QString &message);
 
     // --- note browsers ---
     // The line by which the browsers show a note: the start of its decrypted text.
@@ -178,6 +199,7 @@ private:
     // What the user can change in a note, beyond where the window stands.
     static QVariantList contentOf(StickieWindowController &controller);
     void rememberLoadedContent();
+    void saveEditsBeforeReload();
     // Where the user was before a rebuild: the key note, its cursor, selection and scroll.
     struct NotePlace {
         QString name;
@@ -188,6 +210,10 @@ private:
     };
     std::optional<NotePlace> placeOfKeyStickie() const;
     void returnTo(const NotePlace &place);
+    // The key note's window outlives a rebuild when the store holds what it shows, so keys
+    // typed meanwhile never land in a window that is going away.
+    bool adoptKeptStickie(const QVariantMap &plist);
+    void keepKeyStickie();
 
     bool migrationAllowed();
     void showMigrationAlert(const QString &informativeText);
@@ -204,5 +230,6 @@ private:
     std::map<QString, QVariantList> m_loadedContent;
     // Only the release scheduled by the latest cloud load lifts the embargo.
     quint64 m_embargoGeneration = 0;
+    std::unique_ptr<StickieWindowController> m_keptStickie;
     SaveFailureLog m_saveFailures;
 };

@@ -11,6 +11,7 @@
 #include "store/NoteSummary.h"
 #include "store/PlistValue.h"
 #include "store/StickiePlistKeys.h"
+#include "store/StickieRecord.h"
 
 #include <QFile>
 
@@ -20,7 +21,7 @@ const QString notesArrayKey = QStringLiteral("notesArray");
 
 std::optional<QString> nameOf(const QVariantMap &plist)
 {
-    return PlistValue::stringValue(plist.value(StickiePlistKey::name));
+    return StickieRecord::fromPlist(plist).name;
 }
 
 } // namespace

@@ -20,11 +20,7 @@ constexpr double embargoPeriod = 0.5;
 
 bool AppDelegate::initialiseAppWithiCloudStorage()
 {
-    // Edits not yet saved reach the store, and merge there, before the embargo could drop them;
-    // a load still within its embargo first lets its own windows' edits through.
-    if (implementingUpdateFromiCloud)
-        releaseEmbargo();
-    saveDirtyStickies();
+    saveEditsBeforeReload();
     implementingUpdateFromiCloud = true;
     closeAllStickies();
     const auto plists = getPlistsFromiCloudStorage();
@@ -44,7 +40,8 @@ bool AppDelegate::initialiseAppWithiCloudStorage()
         for (const QVariant &element : *plists) {
             const QVariantMap plist = element.toMap();
             if (PlistValue::boolValue(plist.value(StickiePlistKey::visible))) {
-                implementStickieFromPlist(plist);
+                if (!adoptKeptStickie(plist))
+                    implementStickieFromPlist(plist);
                 opened = true;
             }
         }

@@ -7,6 +7,7 @@
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "store/PlistValue.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QPlainTextEdit>
@@ -77,12 +78,61 @@ void AppDelegate::iCloudKeyValueStoreDidChangeExternally()
     KeyValueStore *store = m_platform.cloud.defaultStore();
     if (!store)
         return;
+    // Saved before the store takes in the change, so that an edit made on the old version of a
+    // note meets the new one as a concurrent edit and both texts are kept.
+    saveEditsBeforeReload();
     store->synchronize();
     // The rebuild replaces every window; the user stays where they were.
     const auto place = placeOfKeyStickie();
+    keepKeyStickie();
     initialiseAppWithiCloudStorage();
+    if (m_keptStickie) {
+        // The store holds something else for it now, or nothing: it goes like the others.
+        m_keptStickie->window()->close();
+        m_keptStickie.reset();
+    }
     if (place)
         returnTo(*place);
+}
+
+void AppDelegate::keepKeyStickie()
+{
+    StickieWindowController *key = keyStickieController();
+    if (!key || !windowControllers)
+        return;
+    for (auto it = windowControllers->begin(); it != windowControllers->end(); ++it) {
+        if (it->get() == key) {
+            m_keptStickie = std::move(*it);
+            windowControllers->erase(it);
+            return;
+        }
+    }
+}
+
+bool AppDelegate::adoptKeptStickie(const QVariantMap &plist)
+{
+    if (!m_keptStickie || PlistValue::stringValue(plist.value(StickiePlistKey::name)) !=
+                              m_keptStickie->stickieAutosaveName())
+        return false;
+    StickieWindowController &kept = *m_keptStickie;
+    const auto text = PlistValue::stringValue(plist.value(StickiePlistKey::text));
+    const bool same =
+        text && decryptString(*text, passphrase) == kept.getText() &&
+        PlistValue::stringValue(plist.value(StickiePlistKey::colour)) == kept.getColour() &&
+        PlistValue::boolValue(plist.value(StickiePlistKey::collapsed)) == kept.isCollapsed();
+    if (!same)
+        return false;
+    addControllerToCollection(std::move(m_keptStickie));
+    return true;
+}
+
+void AppDelegate::saveEditsBeforeReload()
+{
+    // Edits not yet saved reach the store, and merge there, before an embargo could drop them;
+    // a load still within its embargo first lets its own windows' edits through.
+    if (implementingUpdateFromiCloud)
+        releaseEmbargo();
+    saveDirtyStickies();
 }
 
 std::optional<AppDelegate::NotePlace> AppDelegate::placeOfKeyStickie() const

@@ -76,6 +76,9 @@ QVariantMap AppDelegate::plistFromController(StickieWindowController &controller
     plist.insert(StickiePlistKey::collapsed, controller.isCollapsed());
     plist.insert(StickiePlistKey::expandedHeight,
                  QVariant(finiteOrZero(controller.expandedHeight())));
+    // Only written when set, so the records of everyone else stay as they were.
+    if (controller.isKeptAbove())
+        plist.insert(StickiePlistKey::keepAbove, true);
     return plist;
 }
 
@@ -122,8 +125,8 @@ bool AppDelegate::saveStickieToLocalStorage(const QVariantMap &plist)
                      QStringLiteral("writing %1 to %2").arg(PlistValue::description(plist), path));
     QString error;
     if (!PropertyList::writeToFile(plist, path, &error)) {
-        Log::line(QStringLiteral("usuccessful saving to %1").arg(path));
         Log::line(QStringLiteral("the note stays unsaved and is tried again: %1").arg(error));
+        Log::line(QStringLiteral("usuccessful saving to %1").arg(path));
         m_lastSaveFailure = error;
         return false;
     }

@@ -28,10 +28,23 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     connect(textColourAction, &QAction::triggered, &m_app, [this] { m_app.showTextColourPanel(); });
     exportAction = addCommand(tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, &m_app, [this] { m_app.exportStickie(); });
+    keepAboveAction =
+        addCommand(tr("Keep Above Others"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    keepAboveAction->setCheckable(true);
+    connect(keepAboveAction, &QAction::triggered, &m_app,
+            [this] { keepAboveAction->setChecked(m_app.toggleKeepAbove()); });
     addSeparator();
     noteManagerAction =
         addCommand(tr("Note &Manager…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     searchAction = addCommand(tr("&Search…"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    startAtLoginAction =
+        addCommand(tr("Start at Login"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    startAtLoginAction->setCheckable(true);
+    connect(startAtLoginAction, &QAction::triggered, &m_app, [this] {
+        m_app.setStartsAtLogin(!m_app.startsAtLogin());
+        refreshCheckStates();
+    });
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &ApplicationMenu::refreshCheckStates);
     addPreferencesCommands();
     addSeparator();
     quitAction = addCommand(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -53,10 +66,18 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
 
 ApplicationMenu::~ApplicationMenu() = default;
 
+void ApplicationMenu::refreshCheckStates()
+{
+    keepAboveAction->setChecked(m_app.keyStickieKeptAbove());
+    startAtLoginAction->setChecked(m_app.startsAtLogin());
+}
+
 QAction *ApplicationMenu::addCommand(const QString &text, const QKeySequence &shortcut)
 {
     auto *action = new QAction(text, this);
     action->setShortcut(shortcut);
+    // Some desktops hide shortcuts in context menus, the only menus a note has.
+    action->setShortcutVisibleInContextMenu(true);
     m_menu->addAction(action);
     m_noteActions.append(action);
     return action;
@@ -88,10 +109,12 @@ void ApplicationMenu::addPreferencesCommands()
     connect(preferencesAction, &QAction::triggered, &m_app, [this] { m_app.showPreferences(); });
     consoleAction = addCommand(tr("Console"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     connect(consoleAction, &QAction::triggered, &m_app, [this] { m_app.showConsole(); });
-    copyLocalToCloudAction = addCommand(tr("Copy Local Notes to Cloud"), QKeySequence());
+    copyLocalToCloudAction =
+        addCommand(tr("Copy Local Notes to Cloud"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
     connect(copyLocalToCloudAction, &QAction::triggered, &m_app,
             [this] { m_app.copyLocalToiCloud(); });
-    copyCloudToLocalAction = addCommand(tr("Copy Cloud Notes to Local"), QKeySequence());
+    copyCloudToLocalAction =
+        addCommand(tr("Copy Cloud Notes to Local"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     connect(copyCloudToLocalAction, &QAction::triggered, &m_app,
             [this] { m_app.copyiCloudToLocal(); });
 }
@@ -101,7 +124,11 @@ void ApplicationMenu::showTrayIcon()
     if (!QSystemTrayIcon::isSystemTrayAvailable() || m_tray)
         return;
     m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
-    m_tray->setToolTip(QStringLiteral("Notelark"));
+    m_tray->setToolTip(tr("Notelark: click to bring every note forward"));
     m_tray->setContextMenu(m_menu.get());
+    connect(m_tray, &QSystemTrayIcon::activated, &m_app, [this](auto reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_app.bringAllStickiesForward();
+    });
     m_tray->show();
 }

@@ -25,6 +25,8 @@ public:
     QMenu *menu() const { return m_menu.get(); }
     // Shows the tray icon when the desktop has a tray.
     void showTrayIcon();
+    // The checkable commands show the key note's and the autostart file's state as they are now.
+    void refreshCheckStates();
 
     QAction *newNoteAction = nullptr;
     QAction *closeNoteAction = nullptr;
@@ -34,6 +36,8 @@ public:
     // Opened by the windows that main wires to them.
     QAction *noteManagerAction = nullptr;
     QAction *searchAction = nullptr;
+    QAction *keepAboveAction = nullptr;
+    QAction *startAtLoginAction = nullptr;
     QAction *quitAction = nullptr;
     QAction *preferencesAction = nullptr;
     QAction *consoleAction = nullptr;

@@ -1,7 +1,11 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
-#include "browsers/NoteBrowsers.h"
 #include "app/ApplicationPlatform.h"
+#include "browsers/NoteBrowsers.h"
+#include "cloud/SyncedCloudAccount.h"
+#include "cli/CommandLine.h"
+#include "cli/InstanceClient.h"
+#include "cli/NoteCatalogue.h"
 #include "platform/DisplayLossWatch.h"
 #include "platform/FileDialogFolderChooser.h"
 #include "platform/Log.h"
@@ -17,33 +21,28 @@
 #include <QIcon>
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
+#include <variant>
 
 namespace {
 
-const char *const version = "Notelark 0.1.0";
-
-bool answeredWithoutDisplay(int argc, char **argv, int &exitCode)
+std::optional<int> answeredWithoutInstance(const CommandLine &commandLine)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s\n", version);
-            exitCode = 0;
-            return true;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("Usage: notelark\n"
-                        "Sticky notes on the desktop, saved automatically to\n"
-                        "~/Library/Application Support/Notelark2.\n"
-                        "Starting it again while it runs opens a new note in the running one.\n"
-                        "\n"
-                        "  --help     show this help\n"
-                        "  --version  show the version\n");
-            exitCode = 0;
-            return true;
-        }
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qUtf8Printable(CommandLine::helpText()), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::printf("%s\n", qUtf8Printable(CommandLine::versionText()));
+        return 0;
+    case CommandLine::Action::List:
+        return NoteCatalogue::list(NoteCatalogue::readStoreInUse(stderr), commandLine.json, stdout);
+    case CommandLine::Action::Search:
+        return NoteCatalogue::search(NoteCatalogue::readStoreInUse(stderr), commandLine.term,
+                                     commandLine.json, stdout);
+    default:
+        return std::nullopt;
     }
-    return false;
 }
 
 bool hasDisplay()
@@ -66,9 +65,41 @@ void preferX11OnWayland()
 
 int main(int argc, char **argv)
 {
-    int exitCode = 0;
-    if (answeredWithoutDisplay(argc, argv, exitCode))
-        return exitCode;
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    const auto parsed = CommandLine::parse(arguments);
+    if (const QString *error = std::get_if<QString>(&parsed)) {
+        std::fprintf(stderr, "notelark: %s\n", qUtf8Printable(*error));
+        return 2;
+    }
+    CommandLine commandLine = std::get<CommandLine>(parsed);
+    if (auto exitCode = answeredWithoutInstance(commandLine))
+        return *exitCode;
+    if (commandLine.textFromStandardInput) {
+        QString error;
+        const auto text = InstanceClient::readText(stdin, error);
+        if (!text) {
+            std::fprintf(stderr, "notelark: %s\n", qUtf8Printable(error));
+            return 2;
+        }
+        commandLine.text = *text;
+    }
+
+    const QString configFolder = QFileInfo(UserDefaults::defaultFilePath()).absolutePath();
+    SingleInstance instance(QDir::homePath() + u'|' + configFolder, configFolder);
+    if (!instance.tryLock()) {
+        if (!instance.lockFailure().isEmpty()) {
+            Log::line(instance.lockFailure());
+            return 1;
+        }
+        QCoreApplication client(argc, argv);
+        return InstanceClient::send(instance, commandLine, stderr);
+    }
+    if (commandLine.action == CommandLine::Action::Quit) {
+        std::fprintf(stderr, "notelark: Notelark is not running\n");
+        return 1;
+    }
     if (!hasDisplay()) {
         std::fprintf(stderr, "notelark: no display (DISPLAY is not set); run it in a desktop "
                              "session, or headless with: xvfb-run -a notelark\n");
@@ -82,18 +113,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/io.github.notelark.Notelark.svg")));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString configFolder = QFileInfo(UserDefaults::defaultFilePath()).absolutePath();
-    SingleInstance instance(QDir::homePath() + u'|' + configFolder, configFolder);
-    if (!instance.claim()) {
-        if (!instance.lockFailure().isEmpty()) {
-            Log::line(instance.lockFailure());
-            return 1;
-        }
-        if (instance.notifyPrimary())
-            return 0;
-        Log::line(QStringLiteral("another Notelark is running for this user but does not answer"));
-        return 1;
-    }
+    instance.claim();
 
     ApplicationPlatform platform;
     AppDelegate delegate(platform.platform());
@@ -106,17 +126,27 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      &AppDelegate::applicationWillTerminate);
     DisplayLossWatch::install([&delegate] { delegate.applicationWillTerminate(); });
-    QObject::connect(&instance, &SingleInstance::anotherLaunchRequested, &delegate,
-                     &AppDelegate::handleAnotherLaunch);
+    instance.setRequestHandler([&delegate](const SingleInstance::Request &request) {
+        return delegate.answerLaunchRequest(request.command, request.argument);
+    });
 
     NoteBrowsers browsers(delegate);
     FileDialogFolderChooser folderChooser;
     PreferencesWindow preferences(delegate, folderChooser);
+    if (auto *account = dynamic_cast<SyncedCloudAccount *>(&delegate.platform().cloud))
+        preferences.followAccount(*account);
     ConsoleWindow console(delegate);
     // From the start, so the console holds the launch's own log lines too.
     delegate.pipeOutputToConsole();
 
     delegate.applicationDidFinishLaunching();
     delegate.applicationMenu().showTrayIcon();
+    // The command that started this instance runs here, as it would in a running one.
+    if (commandLine.action == CommandLine::Action::New ||
+        commandLine.action == CommandLine::Action::Show) {
+        const auto request = InstanceClient::requestFor(commandLine);
+        if (auto refusal = delegate.answerLaunchRequest(request.command, request.argument))
+            Log::line(*refusal);
+    }
     return app.exec();
 }

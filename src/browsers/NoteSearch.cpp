@@ -1,5 +1,7 @@
 #include "NoteSearch.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -26,15 +28,24 @@ QString NoteSearch::oneLine(QString context)
     return context;
 }
 
+namespace {
+
+std::optional<QString> contextOfHitAt(const QString &plain, qsizetype location, qsizetype length)
+{
+    if (location < 0)
+        return std::nullopt;
+    const TextRange window =
+        NoteSearch::extendRange({location, length}, plain, NoteSearch::contextCount);
+    return NoteSearch::oneLine(plain.mid(window.location, window.length));
+}
+
+} // namespace
+
 std::optional<QString> NoteSearch::contextOfFirstHit(const QString &plain, const QString &term)
 {
     if (term.isEmpty())
         return std::nullopt;
-    const qsizetype location = plain.indexOf(term, 0, Qt::CaseInsensitive);
-    if (location < 0)
-        return std::nullopt;
-    const TextRange window = extendRange({location, term.size()}, plain, contextCount);
-    return oneLine(plain.mid(window.location, window.length));
+    return contextOfHitAt(plain, plain.indexOf(term, 0, Qt::CaseInsensitive), term.size());
 }
 
 std::optional<QString> NoteSearch::contextInRecord(const QVariantMap &record, const QString &term,
@@ -56,10 +67,15 @@ std::vector<std::optional<QString>> NoteSearch::contextsInRecords(const QList<QV
     constexpr qsizetype notesPerThread = 256;
     const qsizetype threads = std::clamp<qsizetype>(
         records.size() / notesPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    // One matcher for every note: its tables are made once per search.
+    const QStringMatcher matcher(term, Qt::CaseInsensitive);
     const auto searchSlice = [&](qsizetype first, qsizetype end) {
-        for (qsizetype index = first; index < end; ++index)
+        for (qsizetype index = first; index < end; ++index) {
+            const QString plain =
+                NoteText::plainTextOf(records.at(index), decrypt).value_or(QString());
             contexts[static_cast<size_t>(index)] =
-                contextInRecord(records.at(index), term, decrypt);
+                contextOfHitAt(plain, matcher.indexIn(plain), term.size());
+        }
     };
     const qsizetype slice = (records.size() + threads - 1) / threads;
     std::vector<std::jthread> workers;

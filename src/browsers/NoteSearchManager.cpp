@@ -7,7 +7,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "store/PlistValue.h"
-#include "store/StickiePlistKeys.h"
+#include "store/StickieRecord.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -69,6 +69,7 @@ void NoteSearchManager::showManager()
     matches.reserve(10);
     allnotes.clear();
     allnotes.reserve(10);
+    m_table->reloadData(); // the view never holds rows that are gone
     mainWindow->show();
     mainWindow->raise();
     mainWindow->activateWindow();
@@ -91,6 +92,7 @@ void NoteSearchManager::searchRaverere()
     const QString term = searchField->text();
     matches.clear();
     matches.reserve(10);
+    m_table->reloadData();
     // The delegate's decryption keeps no state, so the search may run it on every core.
     const auto decrypt = [this](const QString &encrypted) {
         return m_app.decryptString(encrypted, AppDelegate::passphrase);
@@ -121,13 +123,13 @@ QString NoteSearchManager::tableViewTextForTableColumn(const QString &identifier
     const QVariantMap &match = matches.at(row);
     if (identifier == nameColumn)
         return m_app.getSummaryForNote(match);
-    if (identifier == colourColumn)
-        return PlistValue::stringValue(match.value(StickiePlistKey::colour)).value_or(QString());
-    if (identifier == closedColumn)
-        return PlistValue::boolValue(match.value(StickiePlistKey::visible)) ? QStringLiteral("NO")
-                                                                            : QStringLiteral("YES");
     if (identifier == contextColumn)
         return PlistValue::stringValue(match.value(contextKey)).value_or(QString());
+    const StickieRecord record = StickieRecord::fromPlist(match);
+    if (identifier == colourColumn)
+        return record.colour.value_or(QString());
+    if (identifier == closedColumn)
+        return record.visible ? QStringLiteral("NO") : QStringLiteral("YES");
     return {};
 }
 
@@ -139,11 +141,14 @@ void NoteSearchManager::tableViewSortDescriptorsDidChange(const QString &identif
         [this, &identifier](const QVariantMap &match) -> QVariant {
             if (identifier == nameColumn)
                 return m_app.getSummaryForNote(match);
+            if (identifier == contextColumn) {
+                const auto context = PlistValue::stringValue(match.value(contextKey));
+                return context ? QVariant(*context) : QVariant();
+            }
+            const StickieRecord record = StickieRecord::fromPlist(match);
             if (identifier == closedColumn)
-                return !PlistValue::boolValue(match.value(StickiePlistKey::visible));
-            const QString key = identifier == colourColumn ? StickiePlistKey::colour : contextKey;
-            const auto text = PlistValue::stringValue(match.value(key));
-            return text ? QVariant(*text) : QVariant();
+                return !record.visible;
+            return record.colour ? QVariant(*record.colour) : QVariant();
         },
         order);
     m_table->reloadData();
@@ -155,9 +160,10 @@ void NoteSearchManager::tableViewSelectionDidChange()
     if (row < 0 || row >= matches.size())
         return;
     const QVariantMap match = matches.at(row);
-    if (PlistValue::boolValue(match.value(StickiePlistKey::visible))) {
-        if (auto name = PlistValue::stringValue(match.value(StickiePlistKey::name)))
-            m_app.focusStickieWithName(*name);
+    const StickieRecord record = StickieRecord::fromPlist(match);
+    if (record.visible) {
+        if (record.name)
+            m_app.focusStickieWithName(*record.name);
         return;
     }
     Log::line(QStringLiteral("stickie is not visible"));

@@ -8,12 +8,10 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "store/PlistValue.h"
-#include "store/StickiePlistKeys.h"
+#include "store/StickieRecord.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-
-#include <cmath>
 
 namespace {
 
@@ -24,20 +22,6 @@ const QString deleteColumn = QStringLiteral("delete");
 const QString restoreColumn = QStringLiteral("restore");
 
 constexpr int buttonColumnWidth = 32;
-
-// A number as decimal text; anything else, or nothing, as the empty string.
-QString decimalText(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QString)
-        return {};
-    const auto number = PlistValue::doubleValue(value);
-    if (!number)
-        return {};
-    constexpr double largestExactInteger = 9007199254740992.0; // 2^53
-    if (*number == std::trunc(*number) && std::abs(*number) <= largestExactInteger)
-        return QString::number(qint64(*number));
-    return QString::number(*number);
-}
 
 } // namespace
 
@@ -92,13 +76,14 @@ void StickieDataManager::showManager()
 {
     matches.clear();
     matches.reserve(10);
+    m_table->reloadData(); // the view never holds rows that are gone
     mainWindow->show();
     mainWindow->raise();
     mainWindow->activateWindow();
     mainTableView->setFocus();
     progIndicator->show();
     for (const QVariantMap &plist : m_app.getPlistsFromStoreInUse()) {
-        if (!PlistValue::boolValue(plist.value(StickiePlistKey::visible)))
+        if (!StickieRecord::fromPlist(plist).visible)
             matches.append(plist);
     }
     progIndicator->hide();
@@ -119,10 +104,11 @@ QString StickieDataManager::tableViewTextForTableColumn(const QString &identifie
     const QVariantMap &match = matches.at(row);
     if (identifier == nameColumn)
         return m_app.getSummaryForNote(match);
+    const StickieRecord record = StickieRecord::fromPlist(match);
     if (identifier == lengthColumn)
-        return decimalText(match.value(StickiePlistKey::length));
+        return record.length ? QString::number(*record.length) : QString();
     if (identifier == colourColumn)
-        return PlistValue::stringValue(match.value(StickiePlistKey::colour)).value_or(QString());
+        return record.colour.value_or(QString());
     return {};
 }
 
@@ -134,12 +120,10 @@ void StickieDataManager::tableViewSortDescriptorsDidChange(const QString &identi
         [this, &identifier](const QVariantMap &match) -> QVariant {
             if (identifier == nameColumn)
                 return m_app.getSummaryForNote(match);
-            if (identifier == lengthColumn) {
-                const auto length = PlistValue::doubleValue(match.value(StickiePlistKey::length));
-                return length ? QVariant(*length) : QVariant();
-            }
-            const auto colour = PlistValue::stringValue(match.value(StickiePlistKey::colour));
-            return colour ? QVariant(*colour) : QVariant();
+            const StickieRecord record = StickieRecord::fromPlist(match);
+            if (identifier == lengthColumn)
+                return record.length ? QVariant(*record.length) : QVariant();
+            return record.colour ? QVariant(*record.colour) : QVariant();
         },
         order);
     m_table->reloadData();

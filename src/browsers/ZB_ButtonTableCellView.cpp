@@ -61,7 +61,16 @@ void ZB_ButtonTableCellView::paint(QPainter *painter, const QStyleOptionViewItem
     const QRect target(QPoint(0, 0), QSize(imageSize, imageSize));
     painter->drawPixmap(
         QStyle::alignedRect(option.direction, Qt::AlignCenter, target.size(), option.rect),
-        templateImage(m_imageName, colour, ratio));
+        imageIn(colour, ratio));
+}
+
+QPixmap ZB_ButtonTableCellView::imageIn(const QColor &colour, qreal pixelRatio) const
+{
+    const QString key = colour.name(QColor::HexArgb) + u'@' + QString::number(pixelRatio);
+    auto found = m_images.constFind(key);
+    if (found == m_images.constEnd())
+        found = m_images.insert(key, templateImage(m_imageName, colour, pixelRatio));
+    return *found;
 }
 
 QSize ZB_ButtonTableCellView::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -29,6 +30,10 @@ signals:
     void clicked(int tag);
 
 private:
+    QPixmap imageIn(const QColor &colour, qreal pixelRatio) const;
+
     QString m_imageName;
     QString m_toolTip;
+    // Painting happens for every visible row: the artwork is drawn once per colour and scale.
+    mutable QHash<QString, QPixmap> m_images;
 };

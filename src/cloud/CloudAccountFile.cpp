@@ -3,9 +3,12 @@
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 
+#include "RedisUrl.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -56,6 +59,11 @@ std::optional<CloudAccountSettings> CloudAccountFile::read() const
                       .arg(m_path, file.errorString()));
         return std::nullopt;
     }
+    // It may hold a server password and the passphrase.
+    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        Log::line(QStringLiteral("warning: the account file %1 can be read by other users; "
+                                 "make it private with: chmod 600 %1")
+                      .arg(m_path));
     return readBytes(file.read(maximumFileSize + 1));
 }
 
@@ -90,10 +98,12 @@ std::optional<CloudAccountSettings> CloudAccountFile::readBytes(const QByteArray
         return settings;
     }
     if (server) {
-        if (!CloudAccountSettings::parseServer(*server)) {
-            Log::line(QStringLiteral("the account file %1 names the server \"%2\", which is not "
-                                     "redis://[[user]:password@]host[:port][/db]; not signed in")
-                          .arg(m_path, CloudAccountSettings::redacted(*server)));
+        const auto parsed = RedisUrl::parse(*server);
+        if (!parsed.url) {
+            Log::line(QStringLiteral("the account file %1 names a server that is not "
+                                     "redis://[[user]:password@]host[:port][/db] (%2); not "
+                                     "signed in")
+                          .arg(m_path, parsed.error));
             return std::nullopt;
         }
         settings.kind = CloudAccountSettings::Kind::server;
@@ -113,13 +123,16 @@ bool CloudAccountFile::write(const CloudAccountSettings &settings) const
     if (!settings.passphrase.isEmpty())
         plist.insert(passphraseKey, settings.passphrase);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QString error;
-    if (!PropertyList::writeToFile(plist, m_path, &error)) {
-        Log::line(QStringLiteral("cannot write the account file %1: %2").arg(m_path, error));
+    // It may hold a password and a passphrase: private before its first byte is written.
+    QSaveFile file(m_path);
+    const QByteArray xml = PropertyList::toXml(plist);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(xml) != xml.size() || !file.commit()) {
+        Log::line(
+            QStringLiteral("cannot write the account file %1: %2").arg(m_path, file.errorString()));
         return false;
     }
-    // It may hold a password and a passphrase.
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }
 

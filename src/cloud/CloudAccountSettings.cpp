@@ -1,36 +1,25 @@
 #include "CloudAccountSettings.h"
 
+#include "RedisUrl.h"
+
 #include <QCryptographicHash>
-#include <QUrl>
 
 std::optional<CloudAccountSettings::Server> CloudAccountSettings::parseServer(const QString &url)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.scheme() != QStringLiteral("redis") || parsed.host().isEmpty())
+    const auto parsed = RedisUrl::parse(url);
+    if (!parsed.url)
         return std::nullopt;
-    Server server;
-    server.host = parsed.host();
-    server.port = parsed.port(6379);
-    if (server.port <= 0)
-        return std::nullopt;
-    const QString path = parsed.path();
-    if (!path.isEmpty() && path != QStringLiteral("/")) {
-        bool ok = false;
-        server.db = path.mid(1).toInt(&ok);
-        if (!ok || server.db < 0)
-            return std::nullopt;
-    }
-    server.user = parsed.userName();
-    server.password = parsed.password();
-    return server;
+    return Server{parsed.url->host, parsed.url->port, parsed.url->db, parsed.url->user,
+                  parsed.url->password};
 }
 
 QString CloudAccountSettings::redacted(const QString &url)
 {
-    QUrl parsed(url);
-    if (!parsed.password().isEmpty())
-        parsed.setPassword(QStringLiteral("***"));
-    return parsed.toString();
+    const auto parsed = RedisUrl::parse(url);
+    if (parsed.url)
+        return parsed.url->redacted();
+    // Not a URL we can read, so nothing in it can be told apart from a password.
+    return QStringLiteral("(a server address that cannot be read)");
 }
 
 QString CloudAccountSettings::description() const

@@ -45,6 +45,7 @@ CloudKeyValueStore::CloudKeyValueStore(QString replicaFolder, QString machineId,
             [this](const QList<NoteElement> &elements) { m_replica.markPushed(elements); });
     connect(m_remote.get(), &Remote::pulled, this, &CloudKeyValueStore::merge);
     connect(m_remote.get(), &Remote::changed, this, &CloudKeyValueStore::pull);
+    connect(m_remote.get(), &Remote::accessRefused, this, &CloudKeyValueStore::accessRefused);
     connect(m_remote.get(), &Remote::failed, this, [this](const QString &message) {
         Log::line(QStringLiteral("cloud remote %1: %2").arg(m_remote->description(), message));
     });
@@ -81,6 +82,8 @@ void CloudKeyValueStore::setObject(const QVariant &value, const QString &key)
 
 bool CloudKeyValueStore::synchronize()
 {
+    // The application synchronises before it reads the notes to show them.
+    m_replica.markShown();
     pull();
     schedulePush();
     return true;

@@ -26,6 +26,8 @@ public:
     QVariant objectForKey(const QString &key) const override;
     void setObject(const QVariant &value, const QString &key) override;
     // Pushes what is pending and pulls; returns at once, the work happens on the event loop.
+    // What the store holds now counts as what the application shows: an edit saved later that
+    // did not see a version arriving meanwhile is a concurrent edit of it.
     bool synchronize() override;
     // Waits at most `msecs` for what is pending to reach the remote; true when it did.
     bool flush(int msecs);
@@ -36,6 +38,8 @@ public:
 signals:
     // Something another machine wrote arrived. Bursts within a moment come as one.
     void changedExternally();
+    // The remote's refusal of the account, for the user.
+    void accessRefused(const QString &message);
 
 private:
     void schedulePush();

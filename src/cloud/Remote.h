@@ -49,4 +49,7 @@ signals:
     void pulled(const QList<NoteElement> &elements);
     void changed();
     void failed(const QString &message);
+    // The remote will not be used as the account stands (a passphrase that does not open it):
+    // said once, for the user to act on; notes stay on this machine meanwhile.
+    void accessRefused(const QString &message);
 };

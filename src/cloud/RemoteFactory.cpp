@@ -1,6 +1,7 @@
 #include "RemoteFactory.h"
 
 #include "FolderRemote.h"
+#include "RedisRemote.h"
 #include "platform/Log.h"
 
 std::unique_ptr<Remote> RemoteFactory::make(const CloudAccountSettings &settings,
@@ -9,11 +10,15 @@ std::unique_ptr<Remote> RemoteFactory::make(const CloudAccountSettings &settings
     switch (settings.kind) {
     case CloudAccountSettings::Kind::folder:
         return std::make_unique<FolderRemote>(settings.location, machineId);
-    case CloudAccountSettings::Kind::server:
-        break;
+    case CloudAccountSettings::Kind::server: {
+        const auto parsed = RedisUrl::parse(settings.location);
+        if (parsed.url)
+            return std::make_unique<RedisRemote>(*parsed.url, settings.passphrase, machineId);
+        Log::line(QStringLiteral("the server of the cloud account cannot be used: %1; notes are "
+                                 "kept on this machine")
+                      .arg(parsed.error));
+        return nullptr;
     }
-    Log::line(QStringLiteral("signed in to %1, but server accounts cannot be reached by this "
-                             "version yet; notes are kept on this machine")
-                  .arg(settings.description()));
+    }
     return nullptr;
 }

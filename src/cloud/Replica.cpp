@@ -107,19 +107,21 @@ void Replica::setNotesArray(const QVariantList &array)
         order.append(name);
         given.insert(name, value.toMap());
     }
+    // Only notes the application could have seen can be missing from its array: not a copy this
+    // save keeps of a concurrent edit.
+    const QStringList stored = m_elements.keys();
     qint64 newest = 0;
     for (const NoteElement &element : m_elements)
         newest = std::max(newest, element.deleted ? 0 : element.stamp.clock);
     for (const QString &name : order) {
-        const auto stored = m_elements.constFind(name);
-        const bool changed = stored == m_elements.cend() || stored->deleted ||
-                             !recordsEqual(stored->record, given.value(name));
+        const auto current = m_elements.constFind(name);
+        const bool changed = current == m_elements.cend() || current->deleted ||
+                             !recordsEqual(current->record, given.value(name));
         // The last record is the note just saved, which moves to the end.
-        const bool movedToEnd = name == order.last() && !changed && stored->stamp.clock < newest;
+        const bool movedToEnd = name == order.last() && !changed && current->stamp.clock < newest;
         if (changed || movedToEnd)
             edit(name, given.value(name), false);
     }
-    const QStringList stored = m_elements.keys();
     for (const QString &name : stored) {
         if (!given.contains(name) && !m_elements.value(name).deleted)
             edit(name, {}, true);
@@ -133,13 +135,44 @@ bool Replica::recordsEqual(const QVariantMap &stored, const QVariantMap &given) 
 
 void Replica::edit(const QString &name, const QVariantMap &record, bool deleted)
 {
-    NoteElement element = m_elements.value(name);
+    const auto current = m_elements.constFind(name);
+    NoteElement element;
     element.name = name;
     element.record = deleted ? QVariantMap() : asStored(record);
     element.deleted = deleted;
     element.stamp = nextStamp();
+    // The edit was made on what the application showed, which a version that arrived since
+    // then is not part of: that one is a concurrent edit, kept as such.
+    element.history = m_shown.contains(name)         ? m_shown.value(name)
+                      : current != m_elements.cend() ? current->history
+                                                     : ElementHistory();
     element.history.insert(m_machineId, element.stamp.clock);
+    if (current != m_elements.cend() && ElementMerge::compare(element.history, current->history) ==
+                                            ElementMerge::Order::concurrent) {
+        const auto outcome = ElementMerge::merge(*current, element);
+        keepKeptCopy(name, outcome.keptCopy);
+        element = outcome.element;
+    }
+    m_shown.insert(name, element.history);
     keep(element, true);
+}
+
+void Replica::markShown()
+{
+    m_shown.clear();
+    for (const NoteElement &element : m_elements)
+        m_shown.insert(element.name, element.history);
+}
+
+bool Replica::keepKeptCopy(const QString &name, const std::optional<NoteElement> &copy)
+{
+    if (!copy || m_elements.contains(copy->name))
+        return false;
+    Log::line(QStringLiteral("note %1 was changed on two machines at once; the other text is "
+                             "kept as the closed note %2")
+                  .arg(name, copy->name));
+    keep(*copy, true);
+    return true;
 }
 
 bool Replica::mergeRemote(const QList<NoteElement> &elements)
@@ -168,13 +201,8 @@ bool Replica::mergeRemote(const QList<NoteElement> &elements)
             changed = changed || !(local->deleted && outcome.element.deleted);
             keep(outcome.element, m_pending.contains(remote.name));
         }
-        if (outcome.keptCopy && !m_elements.contains(outcome.keptCopy->name)) {
-            Log::line(QStringLiteral("note %1 was changed on two machines at once; the other "
-                                     "text is kept as the closed note %2")
-                          .arg(remote.name, outcome.keptCopy->name));
-            keep(*outcome.keptCopy, true);
+        if (keepKeptCopy(remote.name, outcome.keptCopy))
             changed = true;
-        }
     }
     return changed;
 }

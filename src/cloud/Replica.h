@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 // The machine's own copy of one account's notes, in its folder of the data folder: one file per
 // note element, so a save writes one note, not the whole store, and a state file with the clock
@@ -28,6 +29,10 @@ public:
     // Takes the whole array the application hands over: changed records get a new version, a
     // record that moved to the end counts as saved again, missing names become deletions.
     void setNotesArray(const QVariantList &array);
+
+    // The application is about to show the notes as they are now: later edits of a note are
+    // made on these versions.
+    void markShown();
 
     // Merges elements from a remote; true when a note changed. Unusable elements are logged and
     // skipped; the losing side of concurrent edits is kept and queued for the remote.
@@ -49,6 +54,7 @@ private:
     void seeClock(qint64 clock);
     void edit(const QString &name, const QVariantMap &record, bool deleted);
     void keep(const NoteElement &element, bool pending);
+    bool keepKeptCopy(const QString &name, const std::optional<NoteElement> &copy);
     bool recordsEqual(const QVariantMap &stored, const QVariantMap &given) const;
     QString elementPath(const QString &name) const;
     void saveState() const;
@@ -57,5 +63,6 @@ private:
     QString m_machineId;
     QMap<QString, NoteElement> m_elements;
     QSet<QString> m_pending;
+    QMap<QString, ElementHistory> m_shown;
     qint64 m_clock = 0;
 };

@@ -49,4 +49,5 @@ void SyncedCloudAccount::openStore()
         RemoteFactory::make(*settings, m_machineId));
     connect(m_store.get(), &CloudKeyValueStore::changedExternally, this,
             &CloudAccount::keyValueStoreDidChangeExternally);
+    connect(m_store.get(), &CloudKeyValueStore::accessRefused, this, &CloudAccount::storageRefused);
 }

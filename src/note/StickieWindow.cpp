@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QSizeGrip>
@@ -44,11 +45,24 @@ Qt::CursorShape cursorForEdges(Qt::Edges edges)
 
 bool StickieWindow::s_animationsEnabled = true;
 
+// Dialogs and browsers follow the desktop's light or dark palette; a note is paper of its own
+// colour, so its text stays dark on it (until the user picks a text colour) whatever the
+// desktop's palette is now or becomes.
+void StickieWindow::keepNoteColours()
+{
+    QPalette note = palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::PlaceholderText})
+        note.setColor(role, role == QPalette::PlaceholderText ? QColor(0, 0, 0, 128) : Qt::black);
+    setPalette(note);
+}
+
 StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::Stickie>()),
       m_delegate(delegate)
 {
     m_ui->setupUi(this);
+    keepNoteColours();
     setMinimumSize(minimumNoteWidth, titleStripHeight);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &StickieWindow::showWindowMenu);
@@ -448,6 +462,7 @@ void StickieWindow::becomeKey()
 void StickieWindow::showWindowMenu(const QPoint &position)
 {
     becomeKey();
+    emit windowMenuAboutToShow();
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addActions(actions());
@@ -457,6 +472,7 @@ void StickieWindow::showWindowMenu(const QPoint &position)
 void StickieWindow::showTextViewMenu(const QPoint &position)
 {
     becomeKey();
+    emit windowMenuAboutToShow();
     QMenu *menu = textView()->createStandardContextMenu(position);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (!actions().isEmpty()) {

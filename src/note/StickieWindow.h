@@ -65,6 +65,12 @@ public:
 
     // The text view's changes, made by the user: raises the dirty flag.
     void textDidChange();
+    // Makes this note the key window at once, before the window system gets round to it.
+    void becomeKey();
+
+signals:
+    // Just before the note's right-click menu opens, so its checkable commands can catch up.
+    void windowMenuAboutToShow();
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -74,8 +80,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void keepNoteColours();
     void layOutContent();
-    void becomeKey();
     void showWindowMenu(const QPoint &position);
     void showTextViewMenu(const QPoint &position);
     void paintTitleStrip();

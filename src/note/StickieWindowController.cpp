@@ -3,6 +3,7 @@
 #include "note/FontName.h"
 #include "note/NoteExport.h"
 
+#include "NoteText.h"
 #include "NoteTransparency.h"
 #include "StickieBackgroundView.h"
 #include "StickieWindow.h"
@@ -109,16 +110,13 @@ bool StickieWindowController::isWindowEdited() const
     return m_window && m_window->isDocumentEdited();
 }
 
-// The document keeps its own paragraph separators; the note's text has line feeds. The raw
-// text keeps non-breaking spaces, which the document's plain text would turn into blanks.
 // Until the user changes it, the text is the one set, its line ends included; once changed,
 // every line end takes the kind the set text used throughout (a line feed if it mixed them).
 QString StickieWindowController::getText() const
 {
     if (!textView)
         return QStringLiteral("");
-    QString text = textView->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    QString text = NoteText::text(*textView);
     if (!m_textAsSet)
         return nonNull(text);
     if (text == m_textAsShown)
@@ -197,7 +195,7 @@ void StickieWindowController::setText(const QString &text)
     {
         // Text put in by the program is not an edit of the user's.
         const QSignalBlocker blocker(textView.data());
-        textView->setPlainText(text);
+        NoteText::setText(*textView, text);
     }
     m_textAsSet = text;
     m_textAsShown = withLineFeeds(text);
@@ -212,6 +210,26 @@ void StickieWindowController::setCollapsed(bool collapsed)
 void StickieWindowController::setExpandedHeight(float height)
 {
     window()->setExpandedHeight(height);
+}
+
+bool StickieWindowController::isKeptAbove() const
+{
+    return m_window && m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void StickieWindowController::setKeptAbove(bool above)
+{
+    StickieWindow *note = window();
+    if (isKeptAbove() == above)
+        return;
+    // Changing a flag hides a shown window; it comes back where it was.
+    const bool shown = note->isVisible();
+    const QRect geometry = note->geometry();
+    note->setWindowFlag(Qt::WindowStaysOnTopHint, above);
+    if (shown) {
+        note->setGeometry(geometry);
+        note->show();
+    }
 }
 
 // --- title and transparency ---

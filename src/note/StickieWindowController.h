@@ -52,6 +52,9 @@ public:
     void setText(const QString &text);
     void setCollapsed(bool collapsed);
     void setExpandedHeight(float height);
+    // Keep Above Others: a window-manager hint, kept while the note is shown again.
+    bool isKeptAbove() const;
+    void setKeptAbove(bool above);
 
     void setWindowTitle();
     void updateWindowTransparency();

@@ -24,4 +24,7 @@ signals:
     void ubiquityIdentityDidChange();
     // A pull brought into the store something another machine wrote.
     void keyValueStoreDidChangeExternally();
+    // The account's notes cannot be reached as it stands; the user must act (the message says
+    // how). Notes stay on this machine.
+    void storageRefused(const QString &message);
 };

@@ -15,14 +15,17 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QByteArray request = QByteArrayLiteral("new-note\n");
-const QByteArray answer = QByteArrayLiteral("ok\n");
-// A request is one short line; a peer that sends more is not one of ours.
-constexpr qint64 longestRequest = 64;
+const QByteArray answerDone = QByteArrayLiteral("ok\n");
+const QByteArray answerRefused = QByteArrayLiteral("error ");
+// A request is one line: the command word, then a space and the argument in Base64.
+constexpr qint64 longestRequest = 64 + (SingleInstance::longestArgument + 2) / 3 * 4;
+constexpr qint64 longestAnswer = 4096;
 // Pause between attempts while the primary has the lock but does not listen yet.
 constexpr int retryPause = 50;
 
@@ -38,27 +41,97 @@ int remainingOf(const QDeadlineTimer &deadline)
     return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
 }
 
-// One attempt: true when the primary accepted the request and answered.
-bool askPrimary(const QString &serverName, const QDeadlineTimer &deadline)
+QByteArray encodeRequest(const SingleInstance::Request &request)
 {
+    QByteArray line = request.command.toUtf8();
+    if (!request.argument.isNull())
+        line += ' ' + request.argument.toUtf8().toBase64();
+    return line + '\n';
+}
+
+std::optional<SingleInstance::Request> decodeRequest(QByteArray line)
+{
+    if (!line.endsWith('\n'))
+        return std::nullopt;
+    line.chop(1);
+    const qsizetype space = line.indexOf(' ');
+    const QByteArray word = space < 0 ? line : line.left(space);
+    if (word.isEmpty() || word.size() > 32)
+        return std::nullopt;
+    SingleInstance::Request request{QString::fromLatin1(word), QString()};
+    if (space >= 0) {
+        auto decoded = QByteArray::fromBase64Encoding(line.mid(space + 1),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        request.argument = QString::fromUtf8(*decoded);
+        if (request.argument.isNull())
+            request.argument = QLatin1String("");
+    }
+    return request;
+}
+
+// A socket file that another user put where ours belongs must not receive our requests.
+bool belongsToAnotherUser(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return info.st_uid != ::getuid();
+}
+
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+    struct ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+                     &credentials, &size) != 0)
+        return false;
+    return credentials.uid == ::getuid();
+}
+
+// One attempt. nullopt when nobody could be reached, so the caller may try again.
+std::optional<SingleInstance::Answer> askPrimary(const QString &serverName, const QByteArray &line,
+                                                 const QDeadlineTimer &deadline,
+                                                 int exitTimeoutMilliseconds)
+{
+    using Answer = SingleInstance::Answer;
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(remainingOf(deadline)))
-        return false;
-    socket.write(request);
-    if (!socket.waitForBytesWritten(remainingOf(deadline)))
-        return false;
-    QByteArray reply;
-    while (!reply.endsWith('\n') && reply.size() < longestRequest) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remainingOf(deadline)))
-            return false;
-        reply += socket.read(longestRequest - reply.size());
+        return std::nullopt;
+    const Answer noAnswer{Answer::NoAnswer, QString()};
+    socket.write(line);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(remainingOf(deadline)))
+            return noAnswer;
     }
-    socket.disconnectFromServer();
-    return reply == answer;
+    QByteArray reply;
+    while (!reply.endsWith('\n') && reply.size() < longestAnswer) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remainingOf(deadline)))
+            return noAnswer;
+        reply += socket.read(longestAnswer - reply.size());
+    }
+    if (reply == answerDone) {
+        if (exitTimeoutMilliseconds > 0 && socket.state() == QLocalSocket::ConnectedState &&
+            !socket.waitForDisconnected(exitTimeoutMilliseconds))
+            return Answer{Answer::NoAnswer, QStringLiteral("it did not end in time")};
+        socket.disconnectFromServer();
+        return Answer{Answer::Done, QString()};
+    }
+    if (reply.startsWith(answerRefused)) {
+        const auto message =
+            QByteArray::fromBase64Encoding(reply.mid(answerRefused.size()).trimmed());
+        return Answer{Answer::Refused, message ? QString::fromUtf8(*message) : QString()};
+    }
+    return noAnswer;
 }
 
 } // namespace
+
+const QString SingleInstance::newNoteCommand = QStringLiteral("new-note");
+const QString SingleInstance::showCommand = QStringLiteral("show");
+const QString SingleInstance::quitCommand = QStringLiteral("quit");
 
 SingleInstance::SingleInstance(const QString &key, const QString &lockFolder, QObject *parent)
     : QObject(parent), m_serverName(serverNameFor(key)), m_lockFolder(lockFolder)
@@ -76,43 +149,81 @@ SingleInstance::~SingleInstance()
         m_server->close();
 }
 
+QString SingleInstance::socketPath() const
+{
+    return QDir::tempPath() + u'/' + m_serverName;
+}
+
+bool SingleInstance::tryLock()
+{
+    if (m_lock->isLocked() || m_lock->tryLock(0))
+        return true;
+    if (m_lock->error() != QLockFile::LockFailedError)
+        m_lockFailure = whyTheLockCannotBeWritten();
+    return false;
+}
+
 bool SingleInstance::claim()
 {
     if (m_server)
         return true;
-    if (!m_lock->tryLock(0)) {
-        if (m_lock->error() != QLockFile::LockFailedError)
-            m_lockFailure = whyTheLockCannotBeWritten();
+    if (!tryLock())
         return false;
-    }
     // We hold the lock, so a socket file left behind belongs to a primary that died.
     QLocalServer::removeServer(m_serverName);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->canReadLine()) {
-                    if (socket->bytesAvailable() > longestRequest)
-                        socket->abort();
-                    return;
-                }
-                const QByteArray line = socket->readLine(longestRequest);
-                if (line != request) {
-                    socket->abort();
-                    return;
-                }
-                socket->write(answer);
-                socket->flush();
-                emit anotherLaunchRequested();
-            });
-        }
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            serve(socket);
     });
     if (!m_server->listen(m_serverName))
         Log::line(QStringLiteral("cannot listen for other launches on %1: %2")
                       .arg(m_serverName, m_server->errorString()));
     return true;
+}
+
+void SingleInstance::serve(QLocalSocket *socket)
+{
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!peerIsThisUser(*socket)) {
+        Log::line(QStringLiteral("refused a request from another user"));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > longestRequest)
+                socket->abort();
+            return;
+        }
+        const QByteArray answer = answerTo(socket->readLine());
+        if (answer.isEmpty()) {
+            socket->abort();
+            return;
+        }
+        socket->write(answer);
+        socket->flush();
+    });
+}
+
+// An empty answer hangs up: the peer is not one of ours.
+QByteArray SingleInstance::answerTo(const QByteArray &line)
+{
+    const auto request = decodeRequest(line);
+    if (!request)
+        return {};
+    if (!m_handler) {
+        if (request->command != newNoteCommand || !request->argument.isNull())
+            return {};
+        emit anotherLaunchRequested();
+        return answerDone;
+    }
+    const std::optional<QString> refusal = m_handler(*request);
+    if (!refusal)
+        return answerDone;
+    return answerRefused + refusal->toUtf8().toBase64() + '\n';
 }
 
 // The lock file does not say why it failed; writing a file beside it does.
@@ -131,14 +242,23 @@ QString SingleInstance::whyTheLockCannotBeWritten() const
 
 bool SingleInstance::notifyPrimary(int timeoutMilliseconds) const
 {
+    return sendRequest({newNoteCommand, QString()}, timeoutMilliseconds).kind == Answer::Done;
+}
+
+SingleInstance::Answer SingleInstance::sendRequest(const Request &request, int timeoutMilliseconds,
+                                                   int exitTimeoutMilliseconds) const
+{
+    if (belongsToAnotherUser(socketPath()))
+        return {Answer::NotOurs, socketPath()};
+    const QByteArray line = encodeRequest(request);
     const QDeadlineTimer deadline(std::max(0, timeoutMilliseconds));
     for (;;) {
-        if (askPrimary(m_serverName, deadline))
-            return true;
+        if (auto answer = askPrimary(m_serverName, line, deadline, exitTimeoutMilliseconds))
+            return *answer;
         if (deadline.hasExpired())
-            return false;
+            return {};
         QThread::msleep(static_cast<unsigned long>(std::min(retryPause, remainingOf(deadline))));
         if (deadline.hasExpired())
-            return false;
+            return {};
     }
 }

@@ -3,21 +3,54 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 // One running instance per user and note folder: the first holds a lock file and listens on a
-// local socket; a later one finds the lock taken, tells the first over the socket and exits.
+// local socket; a later one finds the lock taken, hands its request to the first over the
+// socket and exits.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
+    // What a later launch asks of the primary: a command word and its argument (null for none).
+    struct Request {
+        QString command;
+        QString argument;
+    };
+    // The primary's handling of a request: nullopt when done, otherwise why it could not.
+    using RequestHandler = std::function<std::optional<QString>(const Request &)>;
+
+    struct Answer {
+        enum Kind {
+            Done,     // the primary did it
+            Refused,  // the primary answered that it could not; `message` says why
+            NoAnswer, // nobody listens, or the primary did not answer in time
+            NotOurs,  // the socket belongs to another user: nothing was sent
+        } kind = NoAnswer;
+        QString message;
+    };
+
+    // The commands: a new note (holding the argument, if any), bring forward the note named
+    // by the argument, quit. A plain second launch sends a new note without an argument.
+    static const QString newNoteCommand;
+    static const QString showCommand;
+    static const QString quitCommand;
+    // Longest argument a request carries (bytes of UTF-8).
+    static constexpr qint64 longestArgument = 8 * 1024 * 1024;
+
     // `key` identifies the instance (the config folder); the lock file lives in `lockFolder`.
     SingleInstance(const QString &key, const QString &lockFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    // true: this process holds the lock. Needs no application object, so a later launch can
+    // tell it is one before it builds anything.
+    bool tryLock();
     // true: this process is the primary instance and now listens for later launches.
     bool claim();
     // After a failed claim: why the lock file could not be written when no other instance holds
@@ -25,12 +58,22 @@ public:
     QString lockFailure() const { return m_lockFailure; }
     // For a later launch: asks the primary to open a new note; true when it answered.
     bool notifyPrimary(int timeoutMilliseconds = 3000) const;
+    // For a later launch: sends one request. With `waitForExit` the primary is expected to end
+    // after answering, and Done means it has.
+    Answer sendRequest(const Request &request, int timeoutMilliseconds,
+                       int exitTimeoutMilliseconds = 0) const;
+    void setRequestHandler(RequestHandler handler) { m_handler = std::move(handler); }
+
     QString serverName() const { return m_serverName; }
+    // Where the socket file lives.
+    QString socketPath() const;
 
 signals:
     void anotherLaunchRequested();
 
 private:
+    void serve(QLocalSocket *socket);
+    QByteArray answerTo(const QByteArray &line);
     QString whyTheLockCannotBeWritten() const;
 
     QString m_serverName;
@@ -38,4 +81,5 @@ private:
     QString m_lockFailure;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    RequestHandler m_handler;
 };

@@ -22,9 +22,24 @@ volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
 std::array<struct sigaction, handledSignals.size()> previousActions{};
 
+// Set by the handler, cleared once the event loop has taken the request.
+volatile sig_atomic_t unanswered = 0;
+
+extern "C" void onUnansweredTermination(int)
+{
+    ::_exit(128 + SIGTERM);
+}
+
+// The event loop normally answers at once and the last save runs. A loop held up by a long
+// operation could keep the process alive for good; then the process ends after a grace period
+// or at a second signal, leaving the files as the last completed save wrote them.
 extern "C" void onTerminationSignal(int signalNumber)
 {
     const int savedErrno = errno;
+    if (unanswered)
+        ::_exit(128 + signalNumber);
+    unanswered = 1;
+    ::alarm(TerminationSignals::graceSeconds);
     const char byte = static_cast<char>(signalNumber);
     if (writeEnd >= 0) {
         [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
@@ -62,6 +77,8 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         char received[16];
         ssize_t count = 0;
+        ::alarm(0);
+        unanswered = 0;
         while ((count = ::read(readEnd, received, sizeof(received))) > 0) {
             for (ssize_t i = 0; i < count; ++i)
                 emit terminationRequested(static_cast<unsigned char>(received[i]));
@@ -74,6 +91,10 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < handledSignals.size(); ++i)
         ::sigaction(handledSignals[i], &action, &previousActions[i]);
+    struct sigaction alarmAction {};
+    alarmAction.sa_handler = onUnansweredTermination;
+    sigemptyset(&alarmAction.sa_mask);
+    ::sigaction(SIGALRM, &alarmAction, &m_previousAlarmAction);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -82,6 +103,9 @@ TerminationSignals::~TerminationSignals()
         return;
     for (std::size_t i = 0; i < handledSignals.size(); ++i)
         ::sigaction(handledSignals[i], &previousActions[i], nullptr);
+    ::alarm(0);
+    ::sigaction(SIGALRM, &m_previousAlarmAction, nullptr);
+    unanswered = 0;
     delete m_notifier;
     m_notifier = nullptr;
     const int oldWriteEnd = writeEnd;

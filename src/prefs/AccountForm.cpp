@@ -4,11 +4,12 @@
 
 #include "platform/FolderChooser.h"
 #include "platform/Log.h"
+#include "prefs/AccountInput.h"
 
 #include <QDir>
 #include <QUrl>
 
-AccountForm::AccountForm(FolderChooser &folderChooser, QWidget *parent, AccountFile file)
+AccountForm::AccountForm(FolderChooser &folderChooser, QWidget *parent, CloudAccountFile file)
     : QGroupBox(parent), m_ui(std::make_unique<Ui::AccountForm>()), m_folderChooser(folderChooser),
       m_file(std::move(file))
 {
@@ -54,31 +55,32 @@ void AccountForm::showKind()
 void AccountForm::refresh()
 {
     const auto account = m_file.read();
-    const QString folder = account ? account->value(AccountFile::folderKey).toString() : QString();
-    const QString server = account ? account->value(AccountFile::serverKey).toString() : QString();
-    const bool encrypted =
-        account && !account->value(AccountFile::passphraseKey).toString().isEmpty();
     QString status;
-    if (!folder.isEmpty())
-        status = tr("Signed in with the synced folder %1").arg(folder);
-    else if (!server.isEmpty())
-        status = tr("Signed in with the server %1").arg(AccountFile::redacted(server));
-    else
+    if (!account)
         status = tr("Not signed in: iCloud storage is not available.");
-    if (encrypted)
+    else if (account->kind == CloudAccountSettings::Kind::folder)
+        status = tr("Signed in with the synced folder %1").arg(account->location);
+    else
+        status = tr("Signed in with the server %1")
+                     .arg(QUrl(account->location).toString(QUrl::RemovePassword));
+    if (account && !account->passphrase.isEmpty())
         status += tr(" (end-to-end encrypted)");
     m_ui->accountStatus->setText(status);
-    const bool signedIn = !folder.isEmpty() || !server.isEmpty();
     m_ui->signOutButton->setEnabled(account.has_value());
     QString sync = m_syncStatus ? m_syncStatus() : QString();
-    if (sync.isEmpty() && signedIn)
+    if (sync.isEmpty() && account)
         sync = tr("No sync reported yet.");
     m_ui->syncStatus->setText(sync);
     m_ui->syncStatus->setVisible(!sync.isEmpty());
-    if (!folder.isEmpty() && m_ui->folderField->text().isEmpty())
-        m_ui->folderField->setText(folder);
-    if (!server.isEmpty() && m_ui->serverField->text().isEmpty())
-        m_ui->serverField->setText(AccountFile::redacted(server));
+    if (!account)
+        return;
+    if (account->kind == CloudAccountSettings::Kind::folder && m_ui->folderField->text().isEmpty())
+        m_ui->folderField->setText(account->location);
+    if (account->kind == CloudAccountSettings::Kind::server &&
+        m_ui->serverField->text().isEmpty()) {
+        m_ui->serverChoice->setChecked(true);
+        m_ui->serverField->setText(QUrl(account->location).toString(QUrl::RemovePassword));
+    }
 }
 
 void AccountForm::chooseFolder()
@@ -103,21 +105,21 @@ void AccountForm::signIn()
 bool AccountForm::signInWithFolder(const QString &folder, const QString &passphrase)
 {
     const QString path = QDir::cleanPath(folder.trimmed());
-    if (!AccountFile::isWritableFolder(path)) {
+    if (!AccountInput::isWritableFolder(path)) {
         m_ui->message->setText(
             tr("Notelark cannot write to the folder \"%1\". Choose a folder that exists and that "
                "you can write to.")
                 .arg(folder));
         return false;
     }
-    return writeAccount({{AccountFile::folderKey, path}}, passphrase);
+    return writeAccount({CloudAccountSettings::Kind::folder, path, passphrase});
 }
 
 bool AccountForm::signInWithServer(const QString &address, const QString &password,
                                    const QString &passphrase)
 {
     const QString trimmed = address.trimmed();
-    if (!AccountFile::isServerUrl(trimmed)) {
+    if (!AccountInput::isServerUrl(trimmed)) {
         m_ui->message->setText(tr("\"%1\" is not a server address Notelark can use. Write it as "
                                   "redis://host:port/database, for example "
                                   "redis://notes.example.org:6379/0.")
@@ -127,17 +129,14 @@ bool AccountForm::signInWithServer(const QString &address, const QString &passwo
     QUrl url(trimmed, QUrl::StrictMode);
     if (!password.isEmpty())
         url.setPassword(password);
-    return writeAccount({{AccountFile::serverKey, url.toString()}}, passphrase);
+    return writeAccount({CloudAccountSettings::Kind::server, url.toString(), passphrase});
 }
 
-bool AccountForm::writeAccount(QVariantMap account, const QString &passphrase)
+bool AccountForm::writeAccount(const CloudAccountSettings &account)
 {
-    if (!passphrase.isEmpty())
-        account.insert(AccountFile::passphraseKey, passphrase);
-    QString error;
-    if (!m_file.write(account, &error)) {
-        Log::line(QStringLiteral("unable to write %1: %2").arg(m_file.path(), error));
-        m_ui->message->setText(tr("The account could not be saved: %1").arg(error));
+    if (!m_file.write(account)) {
+        m_ui->message->setText(
+            tr("The account could not be saved in %1 (see the Console).").arg(m_file.path()));
         return false;
     }
     m_ui->passwordField->clear();

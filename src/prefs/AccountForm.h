@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/AccountFile.h"
+#include "cloud/CloudAccountFile.h"
 
 #include <QGroupBox>
 
@@ -25,7 +25,7 @@ public:
     using SyncStatusSource = std::function<QString()>;
 
     explicit AccountForm(FolderChooser &folderChooser, QWidget *parent = nullptr,
-                         AccountFile file = AccountFile());
+                         CloudAccountFile file = CloudAccountFile());
     ~AccountForm() override;
 
     void setSyncStatusSource(SyncStatusSource source);
@@ -51,10 +51,10 @@ signals:
 private:
     void signIn();
     void showKind();
-    bool writeAccount(QVariantMap account, const QString &passphrase);
+    bool writeAccount(const CloudAccountSettings &account);
 
     std::unique_ptr<Ui::AccountForm> m_ui;
     FolderChooser &m_folderChooser;
-    AccountFile m_file;
+    CloudAccountFile m_file;
     SyncStatusSource m_syncStatus;
 };

@@ -4,9 +4,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
+#include "cloud/SyncedCloudAccount.h"
 #include "note/NoteTransparency.h"
 #include "platform/UserDefaults.h"
 #include "prefs/AccountForm.h"
+#include "prefs/SyncStatusWatch.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QApplication>
@@ -47,6 +49,13 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
 }
 
 PreferencesWindow::~PreferencesWindow() = default;
+
+void PreferencesWindow::followAccount(SyncedCloudAccount &account)
+{
+    auto *watch = new SyncStatusWatch(account, this);
+    m_accountForm->setSyncStatusSource([watch] { return watch->status(); });
+    connect(watch, &SyncStatusWatch::statusChanged, m_accountForm, &AccountForm::refresh);
+}
 
 void PreferencesWindow::showStoredTransparency()
 {

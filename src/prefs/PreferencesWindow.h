@@ -7,6 +7,7 @@
 class AccountForm;
 class AppDelegate;
 class FolderChooser;
+class SyncedCloudAccount;
 
 namespace Ui {
 class PreferencesWindow;
@@ -24,6 +25,8 @@ public:
     ~PreferencesWindow() override;
 
     AccountForm *accountForm() const { return m_accountForm; }
+    // The account form follows this account: its sign-ins and sign-outs and how its syncs go.
+    void followAccount(SyncedCloudAccount &account);
     // The slider's position for the stored value, which may be anything a defaults file holds.
     void showStoredTransparency();
 

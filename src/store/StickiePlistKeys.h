@@ -17,6 +17,8 @@ inline const QString relativePosition = QStringLiteral("relativePosition");
 inline const QString winSize = QStringLiteral("winSize");
 inline const QString collapsed = QStringLiteral("collapsed");
 inline const QString expandedHeight = QStringLiteral("expandedHeight");
+// Ours alone: a boolean, present and true when the note is kept above other windows.
+inline const QString keepAbove = QStringLiteral("keepAbove");
 } // namespace StickiePlistKey
 
 // The user-defaults keys.

@@ -74,6 +74,7 @@ StickieRecord StickieRecord::fromPlist(const QVariantMap &plist)
     record.winSize = finiteSize(KeyedArchive::unarchiveSize(dataOrEmpty(plist, K::winSize)));
 
     record.collapsed = PlistValue::boolValue(plist.value(K::collapsed));
+    record.keepAbove = PlistValue::boolValue(plist.value(K::keepAbove));
     if (auto height = PlistValue::doubleValue(plist.value(K::expandedHeight)))
         record.expandedHeight = static_cast<float>(std::clamp(*height, 0.0, maximumExtent));
     return record;

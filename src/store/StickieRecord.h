@@ -40,5 +40,6 @@ struct StickieRecord {
     bool hasWinSize = false;
     std::optional<QSizeF> winSize;
     bool collapsed = false;
+    bool keepAbove = false;
     std::optional<float> expandedHeight;
 };

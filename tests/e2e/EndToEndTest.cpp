@@ -352,6 +352,7 @@ struct CommandLineCase {
     QStringList arguments;
     bool succeeds;
     const char *expectedOutput; // in standard output when it succeeds, else standard error
+    int exitCode = -1;          // when it matters which failure it is
 };
 
 void PrintTo(const CommandLineCase &run, std::ostream *out)
@@ -381,6 +382,8 @@ TEST_P(CommandLineTest, AnswersWithoutADisplay)
         EXPECT_EQ(app.standardError(), QString());
     } else {
         EXPECT_NE(*exitCode, 0);
+        if (run.exitCode >= 0)
+            EXPECT_EQ(*exitCode, run.exitCode);
         const QString error = app.standardError();
         EXPECT_TRUE(error.contains(expected)) << str(error);
         EXPECT_TRUE(error.endsWith(u'\n') && error.count(u'\n') == 1)
@@ -393,7 +396,26 @@ TEST_P(CommandLineTest, AnswersWithoutADisplay)
 
 INSTANTIATE_TEST_SUITE_P(
     NoDisplay, CommandLineTest,
-    ::testing::Values(CommandLineCase{"NoArguments", {}, false, "xvfb-run"},
-                      CommandLineCase{"Version", {QStringLiteral("--version")}, true, "Notelark"},
-                      CommandLineCase{"Help", {QStringLiteral("--help")}, true, "--version"}),
+    ::testing::Values(
+        CommandLineCase{"NoArguments", {}, false, "xvfb-run"},
+        CommandLineCase{"Version", {QStringLiteral("--version")}, true, "Notelark"},
+        CommandLineCase{"Help", {QStringLiteral("--help")}, true, "--version"},
+        CommandLineCase{"ListOfAnEmptyStore", {"--list"}, true, ""},
+        CommandLineCase{"UnknownOption",
+                        {"--frobnicate"},
+                        false,
+                        "notelark: unknown option '--frobnicate' (see notelark "
+                        "--help)\n",
+                        2},
+        CommandLineCase{
+            "MissingArgument", {"--search"}, false, "notelark: --search needs a TERM", 2},
+        CommandLineCase{"EmptyArgument", {"--show="}, false, "--show needs a non-empty NAME", 2},
+        CommandLineCase{"RepeatedOption", {"--list", "--list"}, false, "--list is given twice", 2},
+        CommandLineCase{"TwoCommands",
+                        {"--new", "x", "--quit"},
+                        false,
+                        "--new and --quit cannot be combined",
+                        2},
+        CommandLineCase{
+            "QuitWithNothingRunning", {"--quit"}, false, "notelark: Notelark is not running\n", 1}),
     [](const auto &info) { return std::string(info.param.name); });

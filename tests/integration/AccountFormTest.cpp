@@ -1,5 +1,6 @@
 #include "PreferencesFixture.h"
 
+#include "platform/PropertyList.h"
 #include "prefs/AccountForm.h"
 #include "ui_AccountForm.h"
 
@@ -22,7 +23,11 @@ protected:
     }
 
     QString accountPath() const { return harness.env.configFolder() + "/account.plist"; }
-    std::optional<QVariantMap> account() const { return AccountFile(accountPath()).read(); }
+    // The file as written, key by key.
+    std::optional<QVariantMap> account() const
+    {
+        return PropertyList::dictionaryWithContentsOfFile(accountPath());
+    }
 
     AccountForm *form = nullptr;
 };

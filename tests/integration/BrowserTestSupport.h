@@ -15,6 +15,14 @@
 #include <QTableView>
 #include <QTest>
 
+#include <ostream>
+
+// Failure messages show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 // The cloud store as the application sees it, held in memory.
 class MemoryKeyValueStore : public KeyValueStore
 {

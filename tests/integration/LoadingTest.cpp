@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "LogCapture.h"
+#include "ReadOnlyFolder.h"
 
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
@@ -152,10 +153,13 @@ TEST(LocalLoadingBadInput, AbsurdHeightIsClampedAndNeverSavedAsInfinity)
     plist.insert(K::collapsed, true);
     plist.insert(K::expandedHeight, 1e308);
     plist.insert(K::winSize, KeyedArchive::archiveSize({1e308, 1e308}));
+    plist.insert(K::relativePosition, KeyedArchive::archiveSize({0.1, 0.1}));
     harness.env.writeNoteRecord("10", plist);
     harness.launch();
     StickieWindowController *note = harness.visibleControllers().front();
-    const double screens = QGuiApplication::primaryScreen()->virtualGeometry().height();
+    const QSize virtualSize = QGuiApplication::primaryScreen()->virtualGeometry().size();
+    EXPECT_LE(note->window()->frame().width(), virtualSize.width());
+    const double screens = virtualSize.height();
     EXPECT_LE(note->expandedHeight(), screens);
     note->window()->setDocumentEdited(true);
     harness.runSavePass();
@@ -321,38 +325,6 @@ TEST(LocalLoadingBadInput, NoteFolderPathThatIsAFileOpensOneNewNote)
     EXPECT_TRUE(log.contains(QStringLiteral("No save location for note! Unable to save")));
     EXPECT_TRUE(note->isWindowEdited()); // tried again at the next pass
 }
-
-namespace {
-
-// Makes a folder read-only for this process: permission bits for a user, the immutable
-// attribute for root, whom permission bits do not stop. Undone when it goes.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const QString &path) : m_path(path)
-    {
-        if (geteuid() != 0)
-            m_applied = QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        else
-            m_applied = QProcess::execute("chattr", {"+i", path}) == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (!m_applied)
-            return;
-        if (geteuid() != 0)
-            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        else
-            QProcess::execute("chattr", {"-i", m_path});
-    }
-    bool applied() const { return m_applied; }
-
-private:
-    QString m_path;
-    bool m_applied = false;
-};
-
-} // namespace
 
 TEST(LocalLoadingBadInput, ReadOnlyNoteFolderStillOpensItsNotes)
 {

@@ -1,13 +1,19 @@
 #include "PreferencesFixture.h"
 
 #include "app/ApplicationMenu.h"
+#include "cloud/CloudAccountFile.h"
+#include "cloud/SyncedCloudAccount.h"
 #include "platform/UserDefaults.h"
+#include "prefs/AccountForm.h"
 #include "store/StickiePlistKeys.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace K = StickiePlistKey;
 
@@ -230,4 +236,80 @@ TEST_F(Migration, CopyToLocalKeepsTheNotesOnScreenSavingWhereTheyCameFrom)
         harness.app().decryptString(saved->value(K::text).toString(), AppDelegate::passphrase),
         QStringLiteral("edited after the copy"));
     EXPECT_EQ(store.notes().size(), 1);
+}
+
+namespace {
+
+// The running application's own account, signed in through the preferences to a real folder.
+class MigrationWithSyncedFolder : public Migration
+{
+protected:
+    void SetUp() override
+    {
+        account = std::make_unique<SyncedCloudAccount>(
+            CloudAccountFile(harness.env.configFolder() + "/account.plist"));
+        harness.platform.cloud.forwardTo(*account);
+    }
+    void TearDown() override
+    {
+        Migration::TearDown();
+        harness.quit();
+        account.reset();
+    }
+
+    QStringList cloudTexts()
+    {
+        QStringList texts;
+        for (const QVariant &element :
+             account->defaultStore()->objectForKey("notesArray").toList()) {
+            texts.append(harness.app()
+                             .decryptString(element.toMap().value(K::text).toString(),
+                                            AppDelegate::passphrase)
+                             .value_or("?"));
+        }
+        texts.sort();
+        return texts;
+    }
+
+    QTemporaryDir synced;
+    std::unique_ptr<SyncedCloudAccount> account;
+};
+
+} // namespace
+
+TEST_F(MigrationWithSyncedFolder, FiveLocalNotesTwoClosedGiveThreeCopiesThenSix)
+{
+    writeFiveLocalNotes();
+    launch();
+    preferences->followAccount(*account);
+    ASSERT_TRUE(preferences->accountForm()->signInWithFolder(synced.path(), QString()));
+    QTRY_VERIFY_WITH_TIMEOUT(account->ubiquityIdentityToken().has_value(), 5000);
+    harness.app().iCloudButon->click();
+    releaseEmbargo();
+    const QStringList copied = {"local 1", "local 3", "local 5"};
+
+    harness.app().copyLocalToiCloud();
+    EXPECT_EQ(lastAlertText(),
+              QStringLiteral("3 notes copied from local storage to iCloud storage"));
+    EXPECT_EQ(cloudTexts().filter("local"), copied);
+    EXPECT_EQ(textsOnScreen().filter("local"), copied);
+    EXPECT_EQ(defaults().integerForKey(DefaultsKey::notesLoadedFrom), 1);
+
+    releaseEmbargo();
+    harness.app().copyLocalToiCloud();
+    QStringList twice = copied + copied;
+    twice.sort();
+    EXPECT_EQ(cloudTexts().filter("local"), twice);
+
+    harness.app().copyiCloudToLocal();
+    EXPECT_EQ(lastAlertText(),
+              QStringLiteral("6 notes copied from iCloud storage to local storage. "
+                             "Switch to local storage to see them (see "
+                             "Preferences)"));
+    EXPECT_EQ(harness.env.noteFolderEntries().size(), 11);
+
+    // The form tells when the copies reached the folder.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        preferences->accountForm()->syncStatus().startsWith(QStringLiteral("Last synced at")),
+        5000);
 }

@@ -88,8 +88,8 @@ TEST_F(NoteManager, CellsOfRecordsWithValuesOfTheWrongTypeStayEmpty)
     const Case cases[] = {
         {"length as text", {{K::length, "12"}, {K::colour, "Red"}}, {"No text", "", "Red"}},
         {"colour as number", {{K::length, 3}, {K::colour, 7}}, {"No text", "3", ""}},
-        {"text as number", {{K::text, 5}, {K::length, 2.5}}, {"", "2.5", ""}},
-        {"text as data", {{K::text, QByteArray("x")}, {K::length, true}}, {"", "1", ""}},
+        {"text as number", {{K::text, 5}, {K::length, 2.5}}, {"", "", ""}},
+        {"text as data", {{K::text, QByteArray("x")}, {K::length, true}}, {"", "", ""}},
         {"text not UTF-8",
          {{K::text, QString::fromLatin1(QByteArray("\xff\xfe").toBase64())}},
          {"", "", ""}},
@@ -320,6 +320,14 @@ TEST_F(NoteManager, CloudStoreListsItsClosedElementsAndDeletesThroughTheStore)
     EXPECT_TRUE(log.contains("Unable to delete stickie. The location of the file is: "
                              "notesArray/(null)"));
     EXPECT_EQ(harness.platform.beeper.count, 1);
+    EXPECT_EQ(columnOf(table(), "name"), QStringList({"cloud b", "unnamed"}));
+
+    // Nothing is written to the store while a load's embargo holds.
+    harness.app().implementingUpdateFromiCloud = true;
+    const int writes = store.writes;
+    manager->tableViewNewDeleteMatchAction(0);
+    EXPECT_EQ(store.writes, writes);
+    EXPECT_EQ(harness.platform.beeper.count, 2);
     EXPECT_EQ(columnOf(table(), "name"), QStringList({"cloud b", "unnamed"}));
 }
 

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "LogCapture.h"
 
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
@@ -95,7 +96,9 @@ TEST(NoteNames, SavesNeverWriteThroughASymlink)
     QFile::rename(harness.env.noteFolder() + "/L", outside);
     const QByteArray outsideBytes = bytesOf(outside);
     ASSERT_TRUE(QFile::link(outside, harness.env.noteFolder() + "/L"));
+    LogCapture log;
     harness.launch();
+    EXPECT_FALSE(log.lines().filter(QStringLiteral("/L is a symbolic link")).isEmpty());
     ASSERT_EQ(harness.visibleControllers().size(), 1u);
     EXPECT_EQ(harness.visibleControllers().front()->getText(), QStringLiteral("linked"));
 

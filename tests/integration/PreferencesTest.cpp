@@ -40,6 +40,7 @@ TEST_F(Preferences, WindowsAreTheDelegatesOutletsWithTheirTitles)
     EXPECT_EQ(preferences->windowTitle(), QStringLiteral("Preferences"));
     EXPECT_EQ(console->windowTitle(), QStringLiteral("Console"));
     EXPECT_EQ(preferences->colour(), QStringLiteral("Gray"));
+    EXPECT_EQ(console->colour(), QStringLiteral("Orange"));
 
     harness.app().applicationMenu().preferencesAction->trigger();
     EXPECT_TRUE(preferences->isVisible());

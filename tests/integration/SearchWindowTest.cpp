@@ -7,6 +7,7 @@
 #include "browsers/NoteSearchManager.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -263,4 +264,20 @@ TEST_F(SearchWindow, OpensFromTheMenuWithCtrlF)
     EXPECT_TRUE(harness.visibleControllers().front()->window()->actions().contains(command));
     command->trigger();
     EXPECT_TRUE(browsers.search.mainWindow->isVisible());
+}
+
+TEST_F(SearchWindow, DeletingARowRemovesTheFileAndSearchesTheFreshListAgain)
+{
+    launchWith({note("1", "keep this hit", false), note("2", "drop this hit", false)});
+    search->showManager();
+    type("hit");
+    for (int tag : {-1, 2, std::numeric_limits<int>::max()})
+        search->tableViewNewDeleteMatchAction(tag);
+    EXPECT_EQ(names(), QStringList({"1", "2"}));
+
+    search->tableViewNewDeleteMatchAction(1);
+    EXPECT_FALSE(QFile::exists(harness.env.noteFolder() + "/2"));
+    EXPECT_TRUE(QFile::exists(harness.env.noteFolder() + "/1"));
+    EXPECT_EQ(search->allnotes.size(), 1);
+    EXPECT_EQ(names(), QStringList({"1"}));
 }

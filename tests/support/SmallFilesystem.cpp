@@ -60,6 +60,12 @@ void SmallFilesystem::fill(const QString &fileName) const
     }
 }
 
+bool SmallFilesystem::makeReadOnly() const
+{
+    return m_mounted && run(QStringLiteral("mount"),
+                            {QStringLiteral("-o"), QStringLiteral("remount,ro"), path()});
+}
+
 void SmallFilesystem::drain(const QString &fileName) const
 {
     QFile::remove(path() + u'/' + fileName);

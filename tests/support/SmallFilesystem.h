@@ -18,6 +18,8 @@ public:
     QString path() const { return m_mountPoint.path(); }
     // Fills the filesystem to the last byte with a file of that name.
     void fill(const QString &fileName = QStringLiteral("filler")) const;
+    // Remounts it read-only, as a failing disk is; false when that did not work.
+    bool makeReadOnly() const;
     // Frees the space fill() took.
     void drain(const QString &fileName = QStringLiteral("filler")) const;
 

@@ -68,6 +68,7 @@ public:
                 &CloudAccount::ubiquityIdentityDidChange);
         connect(real, &CloudAccount::keyValueStoreDidChangeExternally, this,
                 &CloudAccount::keyValueStoreDidChangeExternally);
+        connect(real, &CloudAccount::storageRefused, this, &CloudAccount::storageRefused);
     }
     CloudAccount *real = nullptr;
 };

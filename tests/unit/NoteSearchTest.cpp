@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -168,8 +169,10 @@ TEST(NoteSearchContext, SearchingManyRecordsAtOnceKeepsTheirOrderAndDecryptsEach
 {
     QList<QVariantMap> records;
     for (int index = 0; index < 2000; ++index) {
-        const QString text = index % 7 == 0 ? QStringLiteral("note %1 has the Needle").arg(index)
-                                            : QStringLiteral("note %1 has none").arg(index);
+        QString text = index % 7 == 0 ? QStringLiteral("note %1 has the Needle").arg(index)
+                                      : QStringLiteral("note %1 has none").arg(index);
+        if (index % 11 == 0)
+            text += QStringLiteral(" ÄPFEL, Straße, ΣΊΣΥΦΟΣ \U0001F600 emoji");
         records.append(index % 500 == 3 ? QVariantMap() : recordWithText(text));
     }
     std::atomic<int> decryptions = 0;
@@ -177,7 +180,9 @@ TEST(NoteSearchContext, SearchingManyRecordsAtOnceKeepsTheirOrderAndDecryptsEach
         ++decryptions;
         return decrypt(encrypted);
     };
-    for (const QString &term : {QStringLiteral("needle"), QString()}) {
+    for (const QString &term :
+         {QStringLiteral("needle"), QStringLiteral("äpfel"), QStringLiteral("σίσυφος"),
+          QStringLiteral("\U0001F600 E"), QString()}) {
         decryptions = 0;
         const auto contexts = NoteSearch::contextsInRecords(records, term, countingDecrypt);
         ASSERT_EQ(contexts.size(), size_t(records.size()));
@@ -186,6 +191,10 @@ TEST(NoteSearchContext, SearchingManyRecordsAtOnceKeepsTheirOrderAndDecryptsEach
                       NoteSearch::contextInRecord(records.at(index), term, decrypt))
                 << index;
         EXPECT_EQ(decryptions, term.isEmpty() ? 0 : 2000 - 4);
+        if (!term.isEmpty())
+            EXPECT_TRUE(std::any_of(contexts.begin(), contexts.end(), [](const auto &context) {
+                return context.has_value();
+            })) << term.toStdString();
     }
     EXPECT_TRUE(NoteSearch::contextsInRecords({}, QStringLiteral("x"), decrypt).empty());
 }

@@ -59,18 +59,22 @@ struct Machine {
     Replica replica;
 };
 
+// Both machines take the other's notes and, as the application does on such a change, reload.
 void exchange(Machine &a, Machine &b)
 {
     const QList<NoteElement> fromA = a.replica.elements().values();
     const QList<NoteElement> fromB = b.replica.elements().values();
     a.replica.mergeRemote(fromB);
     b.replica.mergeRemote(fromA);
+    a.replica.markShown();
+    b.replica.markShown();
 }
 
-// A step of a history: a machine ('a' or 'b') saves or deletes a note, or the two sync ('=').
+// A step of a history: a machine ('a' or 'b') saves or deletes a note, or takes the other's
+// notes without reloading yet ('p'), or the two sync and reload ('=').
 struct Step {
     char machine;
-    char action; // 's' save, 'd' delete, '=' sync
+    char action; // 's' save, 'd' delete, 'p' pull, '=' sync
     QString name;
     QString text;
 };
@@ -98,6 +102,8 @@ TEST_P(ConcurrentHistoryTest, BothMachinesEndWithTheSameNotesAndNoTextIsLost)
             machine.save(step.name, step.text);
         else if (step.action == 'd')
             machine.remove(step.name);
+        else if (step.action == 'p')
+            machine.replica.mergeRemote((&machine == &a ? b : a).replica.elements().values());
         else
             exchange(a, b);
     }
@@ -165,6 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
         History{"a new note on each side",
                 {{'a', 's', "n1", "from A"}, {'b', 's', "n2", "from B"}},
                 {"from A", "from B"}},
+        History{"an edit saved on what the window showed before another machine's arrived",
+                {{'a', 's', "n1", "base"},
+                 {'=', '='},
+                 {'b', 's', "n1", "B"},
+                 {'a', 'p'},
+                 {'a', 's', "n1", "A"}},
+                {"(B)", "A"}},
         History{"a conflict, then both edit the winner",
                 {{'a', 's', "n1", "base"},
                  {'=', '='},

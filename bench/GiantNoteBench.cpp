@@ -1,0 +1,78 @@
+#include "app/AppDelegate.h"
+#include "note/StickieWindow.h"
+#include "note/StickieWindowController.h"
+#include "platform/AtomicFile.h"
+#include "platform/PropertyList.h"
+#include "store/AES256.h"
+#include "store/StickiePlistKeys.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Megabytes of words with no line break: the worst paragraph a note can hold.
+QString oneLine(int megabytes)
+{
+    const QString words = QStringLiteral("lorem ipsum dolor sit amet, consectetur adipiscing ");
+    QString text;
+    text.reserve(megabytes * 1024 * 1024 + words.size());
+    while (text.size() < megabytes * 1024 * 1024)
+        text += words;
+    return text;
+}
+
+// Opening a note window with a giant one-line text and painting it.
+void BM_OpenGiantOneLineNote(benchmark::State &state)
+{
+    const QString text = oneLine(int(state.range(0)));
+    for (auto _ : state) {
+        StickieWindowController note(QStringLiteral("Stickie"));
+        note.setText(text);
+        note.showWindow();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(note.getTextCount());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_OpenGiantOneLineNote)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One keystroke in the middle of a giant one-line note, shown on screen.
+void BM_TypeIntoGiantOneLineNote(benchmark::State &state)
+{
+    StickieWindowController note(QStringLiteral("Stickie"));
+    note.setText(oneLine(int(state.range(0))));
+    note.showWindow();
+    QCoreApplication::processEvents();
+    QTextCursor cursor = note.textView->textCursor();
+    cursor.setPosition(note.textView->document()->characterCount() / 2);
+    note.textView->setTextCursor(cursor);
+    for (auto _ : state) {
+        QTest::keyClick(note.textView, Qt::Key_X);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TypeIntoGiantOneLineNote)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+// What one save pass does for a giant note: encrypt, build the record's XML, write it
+// atomically (synced to disk).
+void BM_SaveGiantNoteRecord(benchmark::State &state)
+{
+    const QString text = oneLine(int(state.range(0)));
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        const QVariantMap record{
+            {StickiePlistKey::text, AES256::encryptString(text, AppDelegate::passphrase)},
+            {StickiePlistKey::name, QStringLiteral("giant")}};
+        benchmark::DoNotOptimize(
+            AtomicFile::write(folder.filePath("giant"), PropertyList::toXml(record)));
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_SaveGiantNoteRecord)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);

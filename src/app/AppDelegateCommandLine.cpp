@@ -1,0 +1,113 @@
+#include "app/AppDelegate.h"
+
+#include "note/StickieWindow.h"
+#include "note/StickieWindowController.h"
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
+#include "platform/SingleInstance.h"
+#include "platform/UserDefaults.h"
+#include "store/NoteName.h"
+#include "store/PlistValue.h"
+#include "store/StickiePlistKeys.h"
+
+#include <QTimer>
+
+namespace {
+
+void bringForward(StickieWindow *window)
+{
+    window->show();
+    window->raise();
+    window->becomeKey();
+}
+
+} // namespace
+
+std::optional<QString> AppDelegate::answerLaunchRequest(const QString &command,
+                                                        const QString &argument)
+{
+    if (command == SingleInstance::newNoteCommand) {
+        // After the answer has gone out: laying out a long text must not keep the asker waiting.
+        QTimer::singleShot(0, this, [this, argument] {
+            if (argument.isNull())
+                handleAnotherLaunch();
+            else
+                newStickieWithText(argument);
+        });
+        return std::nullopt;
+    }
+    if (command == SingleInstance::showCommand)
+        return showStickieNamed(argument);
+    if (command == SingleInstance::quitCommand) {
+        // After the answer has gone out; the asker waits for the process to end.
+        QTimer::singleShot(0, this, &AppDelegate::terminate);
+        return std::nullopt;
+    }
+    return QStringLiteral("unknown command %1").arg(command);
+}
+
+void AppDelegate::newStickieWithText(const QString &text)
+{
+    newStickie();
+    StickieWindowController *controller = windowControllers->back().get();
+    if (!text.isEmpty()) {
+        controller->setText(text);
+        controller->setWindowTitle();
+        // Text that came from outside is the user's and goes to the store at the next pass.
+        controller->window()->setDocumentEdited(true);
+    }
+    bringForward(controller->window());
+}
+
+std::optional<QString> AppDelegate::showStickieNamed(const QString &name)
+{
+    if (windowControllers) {
+        for (const auto &controller : *windowControllers) {
+            if (controller->stickieAutosaveName() != name)
+                continue;
+            StickieWindow *window = controller->window();
+            if (!window->isVisible())
+                window->setDocumentEdited(true); // reopened: the record must say so
+            bringForward(window);
+            return std::nullopt;
+        }
+    }
+    std::optional<QVariantMap> record;
+    const qint64 loadedFrom = defaults->integerForKey(DefaultsKey::notesLoadedFrom);
+    if (loadedFrom == NoteStore::local && NoteName::isSafe(name)) {
+        const QString folder = getStickieDirectory();
+        if (!folder.isNull())
+            record = PropertyList::dictionaryWithContentsOfFile(folder + u'/' + name);
+    } else if (loadedFrom == NoteStore::iCloud) {
+        for (const QVariant &element : getPlistsFromiCloudStorage().value_or(QVariantList())) {
+            const QVariantMap plist = element.toMap();
+            if (PlistValue::stringValue(plist.value(StickiePlistKey::name)) == name)
+                record = plist;
+        }
+    }
+    if (!record)
+        return QStringLiteral("no note is named %1").arg(name);
+    record->insert(StickiePlistKey::name, name);
+    record->insert(StickiePlistKey::visible, true);
+    Log::atVerbosity(4, QStringLiteral("reopening %1 for the command line").arg(name));
+    implementStickieFromPlist(*record);
+    StickieWindow *window = windowControllers->back()->window();
+    window->setDocumentEdited(true);
+    bringForward(window);
+    return std::nullopt;
+}
+
+void AppDelegate::bringAllStickiesForward()
+{
+    if (!windowControllers)
+        return;
+    StickieWindow *last = nullptr;
+    for (const auto &controller : *windowControllers) {
+        if (controller->isWindowLoaded() && controller->window()->isVisible()) {
+            controller->window()->raise();
+            last = controller->window();
+        }
+    }
+    if (last)
+        last->becomeKey();
+}

@@ -1,0 +1,115 @@
+#include "AppHarness.h"
+#include "BrowserTestSupport.h"
+#include "LogCapture.h"
+
+#include "browsers/NoteSearchManager.h"
+#include "browsers/StickieDataManager.h"
+#include "cloud/CloudAccountFile.h"
+#include "cloud/CloudKeyValueStore.h"
+#include "cloud/FolderRemote.h"
+#include "cloud/SyncedCloudAccount.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace K = StickiePlistKey;
+using namespace browsers;
+
+namespace {
+
+constexpr int patience = 5000; // milliseconds for a change to travel through the folder
+
+// A second machine on the same synced folder, in this process.
+class OtherMachine
+{
+public:
+    explicit OtherMachine(const QString &folder)
+        : store(replicaFolder.path(), "0ther0machine0000000000000000000",
+                std::make_unique<FolderRemote>(folder, "0ther0machine0000000000000000000"))
+    {}
+
+    void save(const QVariantMap &record)
+    {
+        QVariantList notes = store.objectForKey("notesArray").toList();
+        notes.append(record);
+        store.setObject(notes, "notesArray");
+    }
+
+    QStringList names()
+    {
+        QStringList names;
+        for (const QVariant &element : store.objectForKey("notesArray").toList())
+            names.append(element.toMap().value(K::name).toString());
+        return names;
+    }
+
+    QTemporaryDir replicaFolder;
+    CloudKeyValueStore store;
+};
+
+} // namespace
+
+// The browsers over the real cloud store, signed in to a synced folder shared with another
+// machine.
+class BrowsersOnTheCloudStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CloudAccountSettings settings;
+        settings.location = m_sync.path();
+        ASSERT_TRUE(
+            CloudAccountFile(harness.env.configFolder() + "/account.plist").write(settings));
+    }
+
+    void launch()
+    {
+        account = std::make_unique<SyncedCloudAccount>(
+            CloudAccountFile(harness.env.configFolder() + "/account.plist"));
+        harness.platform.cloud.forwardTo(*account);
+        harness.launch(NoteStore::iCloud);
+    }
+
+    QVariantMap closed(const QString &name, const QString &text)
+    {
+        return harness.record(name, text, false);
+    }
+
+    QTemporaryDir m_sync;
+    AppHarness harness;
+    std::unique_ptr<SyncedCloudAccount> account;
+};
+
+TEST_F(BrowsersOnTheCloudStore, TrashDeletesFromTheStoreAndTheOtherMachineLeavingLocalFilesAlone)
+{
+    OtherMachine other(m_sync.path());
+    other.save(harness.record("open", "open on both"));
+    other.save(closed("gone", "deleted soon"));
+    other.save(closed("kept", "closed, kept"));
+    harness.env.writeNoteRecord("gone", closed("gone", "a local note of the same name"));
+    launch();
+    QTRY_COMPARE_WITH_TIMEOUT(controllersNamed(harness, "open").size(), size_t(1), patience);
+    harness.platform.scheduler.advanceBy(0.5); // the load's embargo ends
+
+    StickieDataManager manager(harness.app());
+    manager.showManager();
+    ASSERT_EQ(columnOf(*manager.table(), "name"), QStringList({"deleted soon", "closed, kept"}));
+    manager.tableViewNewDeleteMatchAction(0);
+
+    EXPECT_EQ(columnOf(*manager.table(), "name"), QStringList({"closed, kept"}));
+    EXPECT_TRUE(QFile::exists(harness.env.noteFolder() + "/gone"));
+    QTRY_COMPARE_WITH_TIMEOUT(other.names(), QStringList({"open", "kept"}), patience);
+    EXPECT_EQ(harness.platform.beeper.count, 0);
+
+    // The search reads the same store: the deleted note is not found, the kept one is.
+    NoteSearchManager search(harness.app());
+    search.showManager();
+    search.searchField->setText("closed");
+    EXPECT_EQ(rowsOf(*search.table(), {"name", "closed"}),
+              (QList<QStringList>{{"closed, kept", "YES"}}));
+}

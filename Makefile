@@ -7,7 +7,7 @@ FUZZ_TARGETS = PropertyListFuzz KeyedArchiveFuzz TextDecryptionFuzz NoteRecordFu
 CRASH_KILLS ?= 1000
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize fuzz crash-loop bench deps configure build clean format screenshot package
+.PHONY: run test test-sanitize fuzz crash-loop bench bench-scale deps configure build clean format screenshot package
 
 run: build
 	@scripts/run-app.sh $(BUILD)/notelark
@@ -57,6 +57,11 @@ screenshot: build
 package: build
 	cd $(BUILD) && cpack
 	ctest --test-dir $(BUILD) --output-on-failure -L package
+
+# A thousand open notes and ten thousand stored ones: each figure printed with its bound.
+bench-scale: build
+	cmake --build $(BUILD) --target notelark_scale_bench -j$(JOBS)
+	$(BUILD)/bench/notelark_scale_bench $(BUILD)/notelark
 
 deps:
 	@scripts/install-deps.sh

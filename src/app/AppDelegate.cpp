@@ -13,6 +13,7 @@
 #include "platform/ScreenGeometry.h"
 #include "platform/StandardErrorPipe.h"
 #include "platform/UserDefaults.h"
+#include "store/NoteFileReader.h"
 #include "store/NoteFolder.h"
 #include "store/NoteName.h"
 #include "store/PlistValue.h"
@@ -140,12 +141,20 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
     NoteFolder::removeStaleTemporaries(folder);
     const QStringList entries = QDir(folder).entryList(
         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    QSet<QString> claimed;
+    QStringList names;
+    QStringList paths;
     for (const QString &entry : entries) {
         if (entry.isEmpty() || entry.startsWith(u'.'))
             continue;
-        const QString path = folder + u'/' + entry;
-        auto plist = PropertyList::dictionaryWithContentsOfFile(path);
+        names.append(entry);
+        paths.append(folder + u'/' + entry);
+    }
+    std::vector<std::optional<QVariantMap>> read = NoteFileReader::readAll(paths);
+    QSet<QString> claimed;
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        const QString &entry = names.at(index);
+        const QString &path = paths.at(index);
+        std::optional<QVariantMap> &plist = read[static_cast<size_t>(index)];
         if (!plist) {
             Log::line(QStringLiteral("skipping %1: not a note file").arg(path));
             continue;
@@ -156,7 +165,7 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
                           .arg(path));
         adoptFileNameWhenUnnamed(entry, *plist);
         claimOwnName(folder, entry, *plist, claimed);
-        plists.append(*plist);
+        plists.append(std::move(*plist));
     }
     return plists;
 }

@@ -173,6 +173,7 @@ signals:
 
 private:
     void reportSaveResult(StickieWindowController &controller, bool saved);
+    void reportSavesFailing();
     void rescueUnsavedNotes();
     // Saves the dirty windows of the current collection, closes them and drops it.
     void closeAllStickies();
@@ -223,6 +224,7 @@ private:
     std::optional<QPoint> m_lastCascadeTopLeft;
     QString m_lastSaveFailure;
     bool m_savesFailing = false;
+    QSet<const StickieWindowController *> m_failingSaves;
     // What the last cloud load put in each window, by note name: lifting the embargo lowers only
     // the dirty flags that placing those windows raised, not a user's edit.
     std::map<QString, QVariantList> m_loadedContent;

@@ -15,13 +15,22 @@
 void AppDelegate::reportSaveResult(StickieWindowController &controller, bool saved)
 {
     controller.window()->setUnsavedReason(saved ? QString() : m_lastSaveFailure);
-    bool anyFailing = false;
-    if (windowControllers) {
-        for (const auto &each : *windowControllers) {
-            if (each->isWindowLoaded() && !each->window()->unsavedReason().isEmpty())
-                anyFailing = true;
-        }
+    // The failing notes are kept by hand: a save pass over every note asks here once a note,
+    // and asking every note each time would make the pass grow with the square of the notes.
+    StickieWindowController *const key = &controller;
+    if (saved) {
+        m_failingSaves.remove(key);
+    } else if (!m_failingSaves.contains(key)) {
+        m_failingSaves.insert(key);
+        // A note dropped by a load is told about at the next save, as before.
+        connect(key, &QObject::destroyed, this, [this, key] { m_failingSaves.remove(key); });
     }
+    reportSavesFailing();
+}
+
+void AppDelegate::reportSavesFailing()
+{
+    const bool anyFailing = !m_failingSaves.isEmpty();
     if (anyFailing == m_savesFailing)
         return;
     m_savesFailing = anyFailing;

@@ -254,8 +254,11 @@ std::optional<QVariantMap> PropertyList::dictionaryWithContentsOfFile(const QStr
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // The file may have grown since it was measured.
-    const QByteArray bytes = file.read(maximumFileSize + 1);
+    // A buffer of the file's size, not of the largest file allowed: thousands of notes are
+    // read at every start. The file may have grown since it was measured.
+    QByteArray bytes = file.read(info.size() + 1);
+    if (bytes.size() > info.size())
+        bytes += file.read(maximumFileSize + 1 - bytes.size());
     if (bytes.size() > maximumFileSize)
         return std::nullopt;
     return dictionaryFromXml(bytes);

@@ -1,0 +1,220 @@
+// The figures of a large note folder, measured on the real binary from outside it under a
+// private X server: start-up to the last window mapped for 1,000 open notes and for 10,000
+// closed ones beside 10 open, resident memory per open and per closed note, and what an idle
+// save pass costs. Each figure is printed with its bound.
+
+#include "XvfbSession.h"
+
+#include "platform/KeyedArchive.h"
+#include "platform/PropertyList.h"
+#include "store/AES256.h"
+#include "store/StickiePlistKeys.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+namespace K = StickiePlistKey;
+
+namespace {
+
+const QString passphrase =
+    QStringLiteral("GYIqaeyq *tbxwyoLdye = [wiyh ajfxJcshet:[gruk bodyText] usingPhrases:");
+constexpr QSize noteSize(260, 242);
+constexpr int textBytes = 1024;
+
+// A note as the save path writes it: 1 KB of text, 260 × 242, spread over the screen.
+QVariantMap record(int index, bool visible, QSize screen)
+{
+    QString text = QStringLiteral("Note %1: ").arg(index);
+    while (text.size() < textBytes)
+        text += QStringLiteral("the quick brown fox jumps over the lazy dog. ");
+    text.truncate(textBytes);
+    const int columns = std::max(1, (screen.width() - noteSize.width()) / 7);
+    const QPointF origin(double(index % columns) * 7.0,
+                         double((index / columns) * 7 % (screen.height() - noteSize.height())));
+    return {
+        {K::text, AES256::encryptString(text, passphrase)},
+        {K::visible, visible},
+        {K::colour, QStringLiteral("Yellow")},
+        {K::fontName, QStringLiteral("Sans Serif")},
+        {K::fontSize, 12.0},
+        {K::name, QStringLiteral("20260101000000%1").arg(index)},
+        {K::length, qint64(text.size())},
+        {K::origin, KeyedArchive::archivePoint(origin)},
+        {K::winSize, KeyedArchive::archiveSize(QSizeF(noteSize))},
+        {K::collapsed, false},
+        {K::expandedHeight, 0.0f},
+    };
+}
+
+// A private HOME holding `visible` open and `closed` closed notes, and user defaults that ask
+// no first-run question.
+void writeProfile(const QDir &home, int visible, int closed)
+{
+    const QString folder = home.filePath(QStringLiteral("Library/Application Support/Notelark2"));
+    QDir().mkpath(folder);
+    QDir().mkpath(home.filePath(QStringLiteral(".config/Notelark2")));
+    PropertyList::writeToFile({{QStringLiteral("storeOption"), qint64(0)}},
+                              home.filePath(QStringLiteral(".config/Notelark2/defaults.plist")));
+    const QSize screen = XvfbSession::screenSize();
+    // Closed notes first in the listing, so the open ones wait for them to be read.
+    for (int i = 0; i < closed + visible; ++i) {
+        const QVariantMap note = record(i, i >= closed, screen);
+        PropertyList::writeToFile(note, folder + u'/' + note[K::name].toString());
+    }
+}
+
+struct Profile {
+    QTemporaryDir home;
+
+    Profile(int visible, int closed) { writeProfile(QDir(home.path()), visible, closed); }
+};
+
+struct ProcessFigures {
+    double secondsToLastWindow = -1;
+    qint64 residentKilobytes = -1;
+    double idleCpuMillisecondsPerPass = -1;
+    double wakeupsPerSecond = -1;
+};
+
+std::optional<qint64> statusField(qint64 pid, const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return std::nullopt;
+}
+
+// User and system CPU time of the whole process, in milliseconds.
+double cpuMilliseconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = double(fields.value(11).toLongLong() + fields.value(12).toLongLong());
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Context switches of the main thread: each is the event loop waking up.
+std::optional<qint64> mainThreadWakeups(qint64 pid)
+{
+    const auto voluntary = statusField(pid, "voluntary_ctxt_switches");
+    const auto forced = statusField(pid, "nonvoluntary_ctxt_switches");
+    if (!voluntary || !forced)
+        return std::nullopt;
+    return *voluntary + *forced;
+}
+
+ProcessFigures run(const XvfbSession &xvfb, const QString &binary, int visible, int closed,
+                   bool idle)
+{
+    ProcessFigures figures;
+    Profile profile(visible, closed);
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), profile.home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.home.filePath(".config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), profile.home.filePath(".local/share"));
+    environment.insert(QStringLiteral("DISPLAY"), xvfb.display());
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    app.setProcessEnvironment(environment);
+    app.setStandardOutputFile(QProcess::nullDevice());
+    app.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    app.start(binary, {});
+    if (!app.waitForStarted())
+        return figures;
+    // Polled gently: the poll shares the machine with what it measures.
+    while (clock.elapsed() < 60'000) {
+        if (xvfb.visibleWindows(QStringLiteral("^Note ")).size() >= visible) {
+            figures.secondsToLastWindow = double(clock.elapsed()) / 1000.0;
+            break;
+        }
+        QThread::msleep(25);
+    }
+    // The first save pass after the load (every placed note is written again) and the painting
+    // settle before memory and idle are measured: until half a second passes without 5 ms of CPU.
+    for (double before = cpuMilliseconds(app.processId()); clock.elapsed() < 120'000;) {
+        QThread::msleep(500);
+        const double now = cpuMilliseconds(app.processId());
+        if (now - before < 5.0)
+            break;
+        before = now;
+    }
+    figures.residentKilobytes = statusField(app.processId(), "VmRSS").value_or(-1);
+    if (idle) {
+        constexpr int seconds = 10;
+        const double cpuBefore = cpuMilliseconds(app.processId());
+        const auto wakeupsBefore = mainThreadWakeups(app.processId());
+        QThread::sleep(seconds);
+        const double cpu = cpuMilliseconds(app.processId()) - cpuBefore;
+        const auto wakeups = mainThreadWakeups(app.processId());
+        figures.idleCpuMillisecondsPerPass = cpu / (seconds / 2.0);
+        if (wakeups && wakeupsBefore)
+            figures.wakeupsPerSecond = double(*wakeups - *wakeupsBefore) / seconds;
+    }
+    app.terminate();
+    app.waitForFinished(20'000);
+    return figures;
+}
+
+void print(const char *figure, double value, const char *unit, double bound)
+{
+    std::printf("%-58s %10.3f %-6s (bound %g)%s\n", figure, value, unit, bound,
+                value >= 0 && value <= bound ? "" : "  OVER");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    // "--write-profile HOME VISIBLE CLOSED" only writes such a HOME, for profiling by hand.
+    if (argc == 5 && QByteArray(argv[1]) == "--write-profile") {
+        writeProfile(QDir(QString::fromLocal8Bit(argv[2])), atoi(argv[3]), atoi(argv[4]));
+        return 0;
+    }
+    const QString binary = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    XvfbSession xvfb;
+    if (!xvfb.unavailableReason().isEmpty() || binary.isEmpty()) {
+        std::fprintf(stderr, "usage: %s <notelark binary>; needs Xvfb and xdotool (%s)\n", argv[0],
+                     qPrintable(xvfb.unavailableReason()));
+        return 2;
+    }
+    std::printf("2 shared cores: figures vary with what else the machine runs.\n");
+    const ProcessFigures base = run(xvfb, binary, 10, 0, false);
+    const ProcessFigures open = run(xvfb, binary, 1000, 0, true);
+    const ProcessFigures stored = run(xvfb, binary, 10, 10'000, false);
+
+    print("1,000 visible notes: launch to last window mapped", open.secondsToLastWindow, "s", 1.0);
+    print("10,000 closed + 10 visible: launch to last window mapped", stored.secondsToLastWindow,
+          "s", 0.3);
+    const double backingStore = double(noteSize.width() * noteSize.height() * 4) / 1024.0;
+    const double perOpen =
+        double(open.residentKilobytes - base.residentKilobytes) / 990.0 - backingStore;
+    print("resident memory per open note, less its backing store", perOpen, "KB", 100);
+    std::printf("%-58s %10.3f KB\n", "  (backing store of one 260x242 note, 32-bit)", backingStore);
+    print("resident memory per closed note",
+          double(stored.residentKilobytes - base.residentKilobytes) / 10'000.0, "KB", 2);
+    print("idle, 1,000 open notes: CPU per save pass (2 s)", open.idleCpuMillisecondsPerPass, "ms",
+          1.0);
+    print("idle, 1,000 open notes: main-thread wake-ups per second", open.wakeupsPerSecond, "/s",
+          2.5);
+    return 0;
+}

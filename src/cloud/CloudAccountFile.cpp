@@ -1,5 +1,6 @@
 #include "CloudAccountFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -124,13 +124,9 @@ bool CloudAccountFile::write(const CloudAccountSettings &settings) const
         plist.insert(passphraseKey, settings.passphrase);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // It may hold a password and a passphrase: private before its first byte is written.
-    QSaveFile file(m_path);
-    const QByteArray xml = PropertyList::toXml(plist);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(xml) != xml.size() || !file.commit()) {
-        Log::line(
-            QStringLiteral("cannot write the account file %1: %2").arg(m_path, file.errorString()));
+    QString error;
+    if (!AtomicFile::write(m_path, PropertyList::toXml(plist), &error, true)) {
+        Log::line(QStringLiteral("cannot write the account file %1: %2").arg(m_path, error));
         return false;
     }
     return true;

@@ -48,15 +48,18 @@ QByteArray temporaryPath(const QByteArray &folder, const QByteArray &base)
 
 // Opens a fresh temporary beside the destination with the destination's permissions when it
 // is a plain file, else the usual ones under the umask; -1 and errno set on failure.
-int createTemporary(const QByteArray &folder, const QByteArray &base, QByteArray *path)
+int createTemporary(const QByteArray &folder, const QByteArray &base, bool ownerOnly,
+                    QByteArray *path)
 {
     struct stat existing {};
-    const bool keepMode =
-        ::lstat((folder + '/' + base).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const bool keepMode = !ownerOnly &&
+                          ::lstat((folder + '/' + base).constData(), &existing) == 0 &&
+                          S_ISREG(existing.st_mode);
     for (int attempt = 0; attempt < 100; ++attempt) {
         *path = temporaryPath(folder, base);
         const int fd =
-            ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                   ownerOnly ? 0600 : 0666);
         if (fd >= 0) {
             if (keepMode)
                 ::fchmod(fd, existing.st_mode & 07777);
@@ -103,7 +106,7 @@ void syncFolder(const QByteArray &folder)
 
 } // namespace
 
-bool AtomicFile::write(const QString &path, QByteArrayView bytes, QString *error)
+bool AtomicFile::write(const QString &path, QByteArrayView bytes, QString *error, bool ownerOnly)
 {
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
@@ -119,7 +122,7 @@ bool AtomicFile::write(const QString &path, QByteArrayView bytes, QString *error
 
     QByteArray temporary;
     int code = injected(Step::Create);
-    const int fd = code ? -1 : createTemporary(folder, base, &temporary);
+    const int fd = code ? -1 : createTemporary(folder, base, ownerOnly, &temporary);
     if (fd < 0)
         return fail("cannot create a temporary file", code ? code : errno);
     const auto abandon = [&](const char *what, int failure) {

@@ -16,7 +16,10 @@ class AtomicFile
 public:
     enum class Step { Create, Write, Sync, Close, Rename };
 
-    static bool write(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+    // With ownerOnly the file is readable by its owner alone from its first byte on (it may hold
+    // a password), whatever the old file's mode was.
+    static bool write(const QString &path, QByteArrayView bytes, QString *error = nullptr,
+                      bool ownerOnly = false);
 
     // Our temporary files: ".<name>.tmp-XXXXXX". They start with a dot, so no note listing
     // takes them for notes; one left by a killed process is stale once we hold the folder.

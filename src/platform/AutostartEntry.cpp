@@ -1,11 +1,11 @@
 #include "AutostartEntry.h"
 
+#include "AtomicFile.h"
 #include "Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -84,10 +84,9 @@ bool AutostartEntry::setEnabled(bool enabled, const QString &executable)
         return false;
     }
     const QString folder = QFileInfo(m_path).absolutePath();
-    QSaveFile file(m_path);
-    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)) {
-        Log::line(QStringLiteral("cannot write the autostart entry %1: %2")
-                      .arg(m_path, file.errorString()));
+    if (!QDir().mkpath(folder)) {
+        Log::line(QStringLiteral("cannot write the autostart entry %1: cannot create %2")
+                      .arg(m_path, folder));
         return false;
     }
     const QString entry = QStringLiteral("[Desktop Entry]\n"
@@ -99,10 +98,9 @@ bool AutostartEntry::setEnabled(bool enabled, const QString &executable)
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(execValue(executable));
-    file.write(entry.toUtf8());
-    if (!file.commit()) {
-        Log::line(QStringLiteral("cannot write the autostart entry %1: %2")
-                      .arg(m_path, file.errorString()));
+    QString error;
+    if (!AtomicFile::write(m_path, entry.toUtf8(), &error)) {
+        Log::line(QStringLiteral("cannot write the autostart entry %1: %2").arg(m_path, error));
         return false;
     }
     return true;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -100,6 +102,33 @@ TEST_F(AtomicFileTest, KeepsThePermissionsOfTheFileItReplaces)
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(path("note")).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A file that may hold a password is never readable by others, not even while it is written
+// or when the file it replaces was.
+TEST_F(AtomicFileTest, AnOwnerOnlyFileIsPrivateWhateverItReplaces)
+{
+    ASSERT_TRUE(AtomicFile::write(path("account"), "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("account")).constData(), 0644), 0);
+    std::optional<mode_t> temporaryMode;
+    AtomicFile::setFaultInjector([&](AtomicFile::Step step) {
+        if (step == AtomicFile::Step::Sync) {
+            for (const QString &name :
+                 QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden)) {
+                struct stat info {};
+                if (AtomicFile::isTemporaryName(name) &&
+                    ::stat(QFile::encodeName(path(name)).constData(), &info) == 0)
+                    temporaryMode = info.st_mode & 07777;
+            }
+        }
+        return 0;
+    });
+    ASSERT_TRUE(AtomicFile::write(path("account"), "secret", nullptr, true));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("account")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_TRUE(temporaryMode);
+    EXPECT_EQ(*temporaryMode, 0600u);
 }
 
 TEST_F(AtomicFileTest, ALongNameStillGetsAHiddenTemporary)

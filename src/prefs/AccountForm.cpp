@@ -105,6 +105,11 @@ void AccountForm::signIn()
 bool AccountForm::signInWithFolder(const QString &folder, const QString &passphrase)
 {
     const QString path = QDir::cleanPath(folder.trimmed());
+    if (!passphrase.isEmpty()) {
+        m_ui->message->setText(tr("A passphrase encrypts what goes to a server; a synced folder "
+                                  "cannot use one yet. Leave the passphrase empty."));
+        return false;
+    }
     if (!AccountInput::isWritableFolder(path)) {
         m_ui->message->setText(
             tr("Notelark cannot write to the folder \"%1\". Choose a folder that exists and that "

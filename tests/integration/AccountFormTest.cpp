@@ -41,12 +41,16 @@ TEST_F(AccountFormTest, SignInWithAChosenFolderWritesOnlyThatFolderForItsOwnerAn
     folders.answers = {synced.path()};
     form->ui().chooseFolderButton->click();
     EXPECT_EQ(folders.shown, 1);
+    // The folder would hold the notes in the clear, so a passphrase is refused, not ignored.
     form->ui().passphraseField->setText(QStringLiteral("correct horse"));
+    form->ui().signInButton->click();
+    EXPECT_FALSE(account());
+    EXPECT_TRUE(form->message().contains(QStringLiteral("passphrase")));
+    form->ui().passphraseField->clear();
     form->ui().signInButton->click();
 
     ASSERT_TRUE(account());
-    EXPECT_EQ(*account(),
-              (QVariantMap{{"folder", synced.path()}, {"passphrase", "correct horse"}}));
+    EXPECT_EQ(*account(), (QVariantMap{{"folder", synced.path()}}));
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(accountPath()).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);

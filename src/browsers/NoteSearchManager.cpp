@@ -61,7 +61,18 @@ NoteSearchManager::NoteSearchManager(AppDelegate &app, QObject *parent)
     mainTableView->installEventFilter(this);
 }
 
-NoteSearchManager::~NoteSearchManager() = default;
+// The window dies with this object: its table must not call back into a half-destroyed one.
+NoteSearchManager::~NoteSearchManager()
+{
+    if (mainTableView) {
+        mainTableView->removeEventFilter(this);
+        mainTableView->disconnect(this);
+        if (QItemSelectionModel *selection = mainTableView->selectionModel())
+            selection->disconnect(this);
+    }
+    if (searchField)
+        searchField->disconnect(this);
+}
 
 void NoteSearchManager::showManager()
 {

@@ -11,6 +11,7 @@
 #include "store/StickieRecord.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 
 namespace {
@@ -70,7 +71,16 @@ StickieDataManager::StickieDataManager(AppDelegate &app, QObject *parent)
     mainTableView->installEventFilter(this);
 }
 
-StickieDataManager::~StickieDataManager() = default;
+// The window dies with this object: its table must not call back into a half-destroyed one.
+StickieDataManager::~StickieDataManager()
+{
+    if (mainTableView) {
+        mainTableView->removeEventFilter(this);
+        mainTableView->disconnect(this);
+        if (QItemSelectionModel *selection = mainTableView->selectionModel())
+            selection->disconnect(this);
+    }
+}
 
 void StickieDataManager::showManager()
 {

@@ -10,6 +10,7 @@
 #include "platform/KeyedArchive.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "store/AES256.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QDir>
@@ -45,12 +46,12 @@ public:
     }
 
     // The decrypted texts of its notes, in order.
-    QStringList texts(AppDelegate &app)
+    QStringList texts()
     {
         QStringList texts;
         for (const QVariant &v : store.objectForKey("notesArray").toList())
             texts.append(
-                app.decryptString(v.toMap().value(K::text).toString(), AppDelegate::passphrase)
+                AES256::decryptString(v.toMap().value(K::text).toString(), AppDelegate::passphrase)
                     .value_or("?"));
         return texts;
     }
@@ -128,7 +129,7 @@ TEST_F(CloudSync, AFirstLoadOnAnEmptyFolderMakesANoteThatReachesTheOtherMachine)
     harness.platform.scheduler.advanceBy(0.5); // the embargo ends
     QTest::keyClicks(harness.visibleControllers().front()->textView, "typed on A");
     harness.runSavePass();
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()), QStringList({"typed on A"}), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(), QStringList({"typed on A"}), patience);
 }
 
 TEST_F(CloudSync, AnotherMachinesNoteAppearsAndTheUserStaysWhereTheyWere)
@@ -161,7 +162,7 @@ TEST_F(CloudSync, AnotherMachinesNoteAppearsAndTheUserStaysWhereTheyWere)
     ASSERT_NE(mine, nullptr) << texts(harness.visibleControllers()).join(" | ").toStdString();
     EXPECT_TRUE(QTest::qWaitForWindowActive(mine->window()));
     EXPECT_EQ(mine->textView->textCursor().position(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()),
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(),
                               QStringList({"changed elsewhere", "fiXine\nsecond line"}), patience);
 }
 
@@ -176,7 +177,7 @@ TEST_F(CloudSync, AnEditTypedJustAfterAReloadIsSaved)
     harness.platform.scheduler.advanceBy(0.5); // the embargo ends
     EXPECT_TRUE(note->isWindowEdited());
     harness.runSavePass();
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()), QStringList({"!one"}), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(), QStringList({"!one"}), patience);
 }
 
 TEST_F(CloudSync, ABurstOfChangesFromAnotherMachineGivesOneReload)
@@ -209,7 +210,7 @@ TEST_F(CloudSync, TheFolderGoneEditsStayOnThisMachineAndLeaveWhenItIsBack)
 
     QVERIFY(QDir().mkpath(syncFolder()));
     OtherMachine other(syncFolder());
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()), QStringList({"offline edit"}),
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(), QStringList({"offline edit"}),
                               2 * patience); // noticed by the slow poll
 }
 
@@ -220,7 +221,7 @@ TEST_F(CloudSync, QuittingWritesTheLastEditToTheFolderBeforeTheProcessEnds)
     QTest::keyClicks(harness.visibleControllers().front()->textView, "last words");
     harness.quit(); // no event loop runs after this
     OtherMachine other(syncFolder());
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()), QStringList({"last words"}), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(), QStringList({"last words"}), patience);
 }
 
 TEST_F(CloudSync, BadFilesFromOtherMachinesAreSkippedAndNothingIsLost)

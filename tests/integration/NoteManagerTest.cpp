@@ -64,7 +64,8 @@ TEST_F(NoteManager, ListsTheClosedNotesOfTheFolderInListingOrder)
     launchWith({closed("2", "second closed\nnote text here"), harness.record("1", "open"),
                 noVisible, bare});
     harness.env.writeNoteFile(".hidden", QByteArray("not even read"));
-    harness.env.writeNoteFile("garbage", QByteArray("\x00\x01 not a property list", 24));
+    static const char garbage[] = "\x00\x01 not a property list";
+    harness.env.writeNoteFile("garbage", QByteArray(garbage, sizeof garbage - 1));
     QDir(harness.env.noteFolder()).mkdir("a folder");
 
     manager->showManager();

@@ -195,9 +195,9 @@ TEST_F(Preferences, StoredTransparencyOutOfRangeOrNotANumberKeepsNotesVisible)
     };
     for (const Case &c : cases) {
         PreferencesFixture::TearDown();
+        harness.quit(); // the running app still reads the defaults it holds
         harness.env.setDefault(DefaultsKey::nonFocusTransparency, c.stored);
         UserDefaults::resetStandardUserDefaults();
-        harness.quit();
         harness.relaunch();
         openWindows();
         const std::string what = c.stored.toString().toStdString();
@@ -228,10 +228,10 @@ TEST_F(Preferences, WindowColoursFromTheDefaultsPaintAndUnusableOnesPaintYellow)
     };
     for (const Case &c : cases) {
         PreferencesFixture::TearDown();
+        harness.quit(); // the running app still reads the defaults it holds
         harness.env.setDefault(DefaultsKey::prefsColour, c.prefs);
         harness.env.setDefault(DefaultsKey::consoleColour, c.console);
         UserDefaults::resetStandardUserDefaults();
-        harness.quit();
         harness.relaunch();
         openWindows();
         harness.app().applicationDidFinishLaunching();

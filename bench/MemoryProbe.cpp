@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     OffscreenApplication application(argc, argv);
 
     TestEnvironment env;
-    if (!RealisticNoteFolder::write(env.noteFolder(), noteCount, noteCount)) {
+    if (!RealisticNoteFolder::writeFolder(env.noteFolder(), noteCount, noteCount)) {
         std::fprintf(stderr, "cannot write the note folder %s\n", qPrintable(env.noteFolder()));
         return 1;
     }

@@ -88,7 +88,7 @@ QVariantMap RealisticNoteFolder::record(int index, bool visible)
 
 // The same bytes the save path writes, but without its flush to disk per file: a thousand of
 // those would take longer than the benchmarks themselves.
-bool RealisticNoteFolder::write(const QString &folder, int count, int visibleCount)
+bool RealisticNoteFolder::writeFolder(const QString &folder, int count, int visibleCount)
 {
     if (!QDir().mkpath(folder))
         return false;

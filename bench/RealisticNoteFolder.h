@@ -10,6 +10,6 @@ class RealisticNoteFolder
 public:
     // Writes `count` records into `folder`; every `count / visibleCount`-th one is visible.
     // Needs a QGuiApplication for the screen size the positions are made for.
-    static bool write(const QString &folder, int count, int visibleCount);
+    static bool writeFolder(const QString &folder, int count, int visibleCount);
     static QVariantMap record(int index, bool visible);
 };

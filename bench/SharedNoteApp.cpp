@@ -10,7 +10,7 @@ std::unique_ptr<SharedNoteApp> SharedNoteApp::s_current;
 SharedNoteApp::SharedNoteApp(int noteCount, int visibleCount)
     : m_noteCount(noteCount), m_visibleCount(visibleCount)
 {
-    if (!RealisticNoteFolder::write(harness.env.noteFolder(), noteCount, visibleCount)) {
+    if (!RealisticNoteFolder::writeFolder(harness.env.noteFolder(), noteCount, visibleCount)) {
         std::fprintf(stderr, "cannot write the note folder %s\n",
                      qPrintable(harness.env.noteFolder()));
         std::exit(1);

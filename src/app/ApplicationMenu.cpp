@@ -19,7 +19,7 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
         if (auto *note = qobject_cast<StickieWindow *>(QApplication::activeWindow()))
             note->close();
     });
-    addSeparator();
+    addMenuSeparator();
     addColourMenu();
     fontAction = addCommand(tr("Font…"), QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(fontAction, &QAction::triggered, &m_app, [this] { m_app.showFontPanel(); });
@@ -33,7 +33,7 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     keepAboveAction->setCheckable(true);
     connect(keepAboveAction, &QAction::triggered, &m_app,
             [this] { keepAboveAction->setChecked(m_app.toggleKeepAbove()); });
-    addSeparator();
+    addMenuSeparator();
     noteManagerAction =
         addCommand(tr("Note &Manager…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     searchAction = addCommand(tr("&Search…"), QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -46,7 +46,7 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     });
     connect(m_menu.get(), &QMenu::aboutToShow, this, &ApplicationMenu::refreshCheckStates);
     addPreferencesCommands();
-    addSeparator();
+    addMenuSeparator();
     quitAction = addCommand(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, &m_app, &AppDelegate::terminate, Qt::QueuedConnection);
     connect(&m_app, &AppDelegate::savesFailing, this, [this](const QString &reason) {
@@ -83,7 +83,7 @@ QAction *ApplicationMenu::addCommand(const QString &text, const QKeySequence &sh
     return action;
 }
 
-void ApplicationMenu::addSeparator()
+void ApplicationMenu::addMenuSeparator()
 {
     auto *separator = new QAction(this);
     separator->setSeparator(true);

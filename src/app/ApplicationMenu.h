@@ -49,7 +49,7 @@ private:
     QAction *addCommand(const QString &text, const QKeySequence &shortcut);
     void addColourMenu();
     void addPreferencesCommands();
-    void addSeparator();
+    void addMenuSeparator();
 
     AppDelegate &m_app;
     std::unique_ptr<QMenu> m_menu;

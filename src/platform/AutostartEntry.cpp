@@ -37,7 +37,7 @@ AutostartEntry::AutostartEntry(const QString &path) : m_path(path) {}
 QString AutostartEntry::defaultPath()
 {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative value.
+    // XDG desktops ignore a relative XDG_CONFIG_HOME, and so do we.
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/autostart/") + entryName;

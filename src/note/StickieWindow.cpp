@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,6 +42,22 @@ Qt::CursorShape cursorForEdges(Qt::Edges edges)
     return Qt::SizeVerCursor;
 }
 
+// The application's icon at the sizes a desktop shows beside a window. Left to Qt, every note
+// window would carry it at up to 128 pixels, sent to the X server once per note.
+QIcon noteIcon()
+{
+    static qint64 madeFrom = 0;
+    static QIcon icon;
+    const QIcon application = QApplication::windowIcon();
+    if (application.isNull() || application.cacheKey() == madeFrom)
+        return application.isNull() ? QIcon() : icon;
+    icon = QIcon();
+    for (const int side : {16, 32, 48})
+        icon.addPixmap(application.pixmap(side));
+    madeFrom = application.cacheKey();
+    return icon;
+}
+
 } // namespace
 
 bool StickieWindow::s_animationsEnabled = true;
@@ -62,6 +79,8 @@ StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
       m_delegate(delegate)
 {
     m_ui->setupUi(this);
+    if (const QIcon icon = noteIcon(); !icon.isNull())
+        setWindowIcon(icon);
     keepNoteColours();
     setMinimumSize(minimumNoteWidth, titleStripHeight);
     setContextMenuPolicy(Qt::CustomContextMenu);

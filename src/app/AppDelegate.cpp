@@ -118,12 +118,15 @@ bool AppDelegate::initialiseAppWithLocalStorage()
 {
     closeAllStickies();
     bool opened = false;
-    for (const QVariantMap &plist : getPlistsFromLocalStorage()) {
-        if (PlistValue::boolValue(plist.value(StickiePlistKey::visible))) {
-            implementStickieFromPlist(plist);
-            opened = true;
-        }
-    }
+    // Windows open as their records arrive, while the later files are still being read.
+    forEachPlistFromLocalStorage([this, &opened](QVariantMap &&plist, bool amended) {
+        if (!PlistValue::boolValue(plist.value(StickiePlistKey::visible)))
+            return;
+        implementStickieFromPlist(plist);
+        if (amended)
+            windowControllers->back()->window()->setDocumentEdited(true);
+        opened = true;
+    });
     defaults->setInteger(NoteStore::local, DefaultsKey::notesLoadedFrom);
     if (opened)
         return true;
@@ -135,51 +138,54 @@ bool AppDelegate::initialiseAppWithLocalStorage()
 QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
 {
     QList<QVariantMap> plists;
+    forEachPlistFromLocalStorage(
+        [&plists](QVariantMap &&plist, bool) { plists.append(std::move(plist)); });
+    return plists;
+}
+
+void AppDelegate::forEachPlistFromLocalStorage(const PlistTaker &take)
+{
     const QString folder = getStickieDirectory();
     if (folder.isNull())
-        return plists;
-    NoteFolder::removeStaleTemporaries(folder);
-    const QStringList entries = QDir(folder).entryList(
-        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    QStringList names;
+        return;
+    const std::vector<NoteFolder::Entry> entries = NoteFolder::entries(folder);
+    NoteFolder::removeStaleTemporaries(folder, entries);
+    std::vector<const NoteFolder::Entry *> notes;
     QStringList paths;
-    for (const QString &entry : entries) {
-        if (entry.isEmpty() || entry.startsWith(u'.'))
+    for (const NoteFolder::Entry &entry : entries) {
+        if (entry.name.isEmpty() || entry.name.startsWith(u'.'))
             continue;
-        names.append(entry);
-        paths.append(folder + u'/' + entry);
+        notes.push_back(&entry);
+        paths.append(folder + u'/' + entry.name);
     }
-    std::vector<std::optional<QVariantMap>> read = NoteFileReader::readAll(paths);
     QSet<QString> claimed;
-    for (qsizetype index = 0; index < names.size(); ++index) {
-        const QString &entry = names.at(index);
+    NoteFileReader::readInOrder(paths, [&](qsizetype index, std::optional<QVariantMap> &&plist) {
+        const NoteFolder::Entry &entry = *notes[size_t(index)];
         const QString &path = paths.at(index);
-        std::optional<QVariantMap> &plist = read[static_cast<size_t>(index)];
         if (!plist) {
             Log::line(QStringLiteral("skipping %1: not a note file").arg(path));
-            continue;
+            return;
         }
-        if (QFileInfo(path).isSymLink())
+        if (entry.symLink)
             Log::line(QStringLiteral("%1 is a symbolic link; the note's next save replaces the "
                                      "link with its own file and leaves the link's target as it is")
                           .arg(path));
-        adoptFileNameWhenUnnamed(entry, *plist);
-        claimOwnName(folder, entry, *plist, claimed);
-        plists.append(std::move(*plist));
-    }
-    return plists;
+        const bool adopted = adoptFileNameWhenUnnamed(entry.name, *plist);
+        const bool renamed = claimOwnName(folder, entry.name, *plist, claimed);
+        take(std::move(*plist), adopted || renamed);
+    });
 }
 
 // One window per name: a record whose name an earlier record took, or that names another
 // file already there (a copy made by a sync tool or by hand), would save over that note.
-void AppDelegate::claimOwnName(const QString &folder, const QString &fileName, QVariantMap &plist,
+bool AppDelegate::claimOwnName(const QString &folder, const QString &fileName, QVariantMap &plist,
                                QSet<QString> &claimed)
 {
     const QString name = plist.value(StickiePlistKey::name).toString();
     const bool othersFile = name != fileName && NoteFolder::entryExists(folder + u'/' + name);
     if (!claimed.contains(name) && !othersFile) {
         claimed.insert(name);
-        return;
+        return false;
     }
     QString own = fileName;
     if (!NoteName::isSafe(own) || claimed.contains(own)) {
@@ -191,6 +197,7 @@ void AppDelegate::claimOwnName(const QString &folder, const QString &fileName, Q
                   .arg(folder, fileName, name, own));
     plist.insert(StickiePlistKey::name, own);
     claimed.insert(own);
+    return true;
 }
 
 // A note whose text cannot be decrypted opens empty, and its next save would replace the
@@ -213,13 +220,14 @@ void AppDelegate::keepUndecryptableNote(const QString &name, const std::optional
 
 // A note without a usable name would be saved under a fresh one beside its old file, and both
 // would open at every later launch; the file's own name is the name it was saved under.
-void AppDelegate::adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist)
+bool AppDelegate::adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist)
 {
     const auto name = PlistValue::stringValue(plist.value(StickiePlistKey::name));
     if (name && NoteName::isSafe(*name))
-        return;
+        return false;
     Log::line(QStringLiteral("note %1 has no usable name; it keeps its file name").arg(fileName));
     plist.insert(StickiePlistKey::name, fileName);
+    return true;
 }
 
 void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
@@ -232,6 +240,10 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     applyFont(*controller, record);
     applyFontColour(*controller, record);
     applyPosition(*controller, record);
+    // Placing the window raised its flag; a shown note that stands just where its record says
+    // has nothing new to save, and a thousand of them would all be written again.
+    if (record.visible && standsAsRecorded(*controller->window(), record))
+        controller->window()->setDocumentEdited(false);
     controller->setCollapsed(record.collapsed);
     controller->setKeptAbove(record.keepAbove);
     if (record.expandedHeight)
@@ -334,6 +346,15 @@ void AppDelegate::applyPosition(StickieWindowController &controller, const Stick
     const QRectF visible = ScreenGeometry::keptOnScreen(frame);
     if (visible != frame)
         window->setFrame(visible, false);
+}
+
+bool AppDelegate::standsAsRecorded(StickieWindow &window, const StickieRecord &record)
+{
+    const auto screen = ScreenGeometry::screenFrameOf(&window);
+    return WindowPosition::recordHoldsFrame(window.frame(), screen ? screen->size() : QSizeF(0, 0),
+                                            record.hasRelativePosition, record.relativePosition,
+                                            record.hasWinSize, record.winSize, record.hasOrigin,
+                                            record.origin);
 }
 
 void AppDelegate::newStickie()

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@ class QAbstractButton;
 class QSlider;
 class QPlainTextEdit;
 class QWidget;
+class StickieWindow;
 class StickieWindowController;
 struct StickieRecord;
 class UserDefaults;
@@ -49,6 +51,10 @@ public:
     void applicationDidFinishLaunching();
     bool initialiseAppWithLocalStorage();
     QList<QVariantMap> getPlistsFromLocalStorage();
+    // The same records, handed over one by one as they are read; `amended` when the loader
+    // changed the record's name, which only a save makes the file's own.
+    using PlistTaker = std::function<void(QVariantMap &&plist, bool amended)>;
+    void forEachPlistFromLocalStorage(const PlistTaker &take);
     void implementStickieFromPlist(const QVariantMap &plist);
     void newStickie();
     void focusStickieWithName(const QString &name);
@@ -180,8 +186,8 @@ private:
     bool isNameTaken(const QString &name) const;
     void placeNewStickie(StickieWindowController &controller);
     void keepUndecryptableNote(const QString &name, const std::optional<QString> &text);
-    void adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist);
-    void claimOwnName(const QString &folder, const QString &fileName, QVariantMap &plist,
+    bool adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist);
+    bool claimOwnName(const QString &folder, const QString &fileName, QVariantMap &plist,
                       QSet<QString> &claimed);
     QString nameFromRecord(const StickieRecord &record);
     static float shownHeight(float expandedHeight);
@@ -190,6 +196,7 @@ private:
     void applyFont(StickieWindowController &controller, const StickieRecord &record);
     void applyFontColour(StickieWindowController &controller, const StickieRecord &record);
     void applyPosition(StickieWindowController &controller, const StickieRecord &record);
+    static bool standsAsRecorded(StickieWindow &window, const StickieRecord &record);
     QVariantMap plistFromController(StickieWindowController &controller);
     QList<QVariantMap> getClosedAndOpenPlistsFromiCloudStorage();
     bool deleteStickieFromLocalStorage(const QVariantMap &plist);

@@ -4,7 +4,7 @@
 #include "VariantValue.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QVariantList>
 
@@ -15,6 +15,11 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -248,19 +253,34 @@ std::optional<QVariant> PropertyList::valueFromXml(const QByteArray &xml)
 
 std::optional<QVariantMap> PropertyList::dictionaryWithContentsOfFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maximumFileSize)
+    // Thousands of notes are read at every start: one open, one fstat and a read into a buffer
+    // of the file's size. Non-blocking, so that a FIFO standing in the folder cannot hang us.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto closer = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize)
         return std::nullopt;
-    // A buffer of the file's size, not of the largest file allowed: thousands of notes are
-    // read at every start. The file may have grown since it was measured.
-    QByteArray bytes = file.read(info.size() + 1);
-    if (bytes.size() > info.size())
-        bytes += file.read(maximumFileSize + 1 - bytes.size());
-    if (bytes.size() > maximumFileSize)
-        return std::nullopt;
+    // The file may have grown since it was measured: read until its end, or past the limit.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > maximumFileSize)
+                return std::nullopt;
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, maximumFileSize + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
     return dictionaryFromXml(bytes);
 }
 

@@ -3,15 +3,17 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
-#include <vector>
 
 // Reads many note files at once, on every core: a folder of thousands of notes is read at
 // every start, and parsing them one after another would keep the first window waiting.
 class NoteFileReader
 {
 public:
-    // One result per path, in the order of the paths; nullopt for a file that is not a
-    // property-list dictionary.
-    static std::vector<std::optional<QVariantMap>> readAll(const QStringList &paths);
+    // Hands each file's record to `take` on the calling thread, in the order of the paths, as
+    // soon as it and every one before it are read; nullopt for a file that is not a
+    // property-list dictionary. The later files are read meanwhile.
+    using Taker = std::function<void(qsizetype index, std::optional<QVariantMap> &&record)>;
+    static void readInOrder(const QStringList &paths, const Taker &take);
 };

@@ -8,8 +8,13 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 
@@ -54,16 +59,45 @@ public:
         return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
     }
 
+    struct Entry {
+        QString name;
+        bool symLink = false;
+    };
+    // Every entry but "." and "..", sorted by name as QDir::Name sorts them. Read straight from
+    // the directory, without a stat per entry: the folder may hold ten thousand notes.
+    static std::vector<Entry> entries(const QString &folder)
+    {
+        std::vector<Entry> found;
+        DIR *directory = ::opendir(QFile::encodeName(folder).constData());
+        if (!directory)
+            return found;
+        while (const dirent *entry = ::readdir(directory)) {
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            bool symLink = entry->d_type == DT_LNK;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat info {};
+                symLink = ::fstatat(::dirfd(directory), name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(info.st_mode);
+            }
+            found.push_back({QFile::decodeName(name), symLink});
+        }
+        ::closedir(directory);
+        std::sort(found.begin(), found.end(),
+                  [](const Entry &a, const Entry &b) { return a.name < b.name; });
+        return found;
+    }
+
     // Temporary files a killed process left behind; nobody else writes ours while we hold the
     // single-instance lock, so every one of them is stale.
-    static void removeStaleTemporaries(const QString &folder)
+    static void removeStaleTemporaries(const QString &folder, const std::vector<Entry> &entries)
     {
-        const QStringList hidden =
-            QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-        for (const QString &entry : hidden) {
-            if (AtomicFile::isTemporaryName(entry) && QFile::remove(folder + u'/' + entry))
-                Log::line(
-                    QStringLiteral("removed the stale temporary file %1/%2").arg(folder, entry));
+        for (const Entry &entry : entries) {
+            if (entry.name.startsWith(u'.') && AtomicFile::isTemporaryName(entry.name) &&
+                QFile::remove(folder + u'/' + entry.name))
+                Log::line(QStringLiteral("removed the stale temporary file %1/%2")
+                              .arg(folder, entry.name));
         }
     }
 

@@ -75,3 +75,16 @@ WindowPosition::Placement WindowPosition::placementFromRecord(
         return {Placement::MoveOrigin, QRectF(*origin, QSizeF(0, 0))};
     return {};
 }
+
+bool WindowPosition::recordHoldsFrame(const QRectF &frame, QSizeF screenSize,
+                                      bool relativePositionPresent,
+                                      std::optional<QSizeF> relativePosition, bool winSizePresent,
+                                      std::optional<QSizeF> winSize, bool originPresent,
+                                      std::optional<QPointF> origin)
+{
+    if (originPresent && origin != frame.topLeft())
+        return false;
+    if (winSizePresent && winSize != frame.size())
+        return false;
+    return !relativePositionPresent || relativePosition == relativePositionFor(frame, screenSize);
+}

@@ -26,4 +26,13 @@ public:
                                          bool winSizePresent, std::optional<QSizeF> winSize,
                                          bool originPresent, std::optional<QPointF> origin,
                                          QSizeF screenSize);
+
+    // Whether saving `frame` would write back each position key the record holds: every one
+    // present reads and equals what the frame gives on a screen of `screenSize`. Keys the
+    // record lacks do not count; a save would only add them.
+    static bool recordHoldsFrame(const QRectF &frame, QSizeF screenSize,
+                                 bool relativePositionPresent,
+                                 std::optional<QSizeF> relativePosition, bool winSizePresent,
+                                 std::optional<QSizeF> winSize, bool originPresent,
+                                 std::optional<QPointF> origin);
 };

@@ -23,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace K = StickiePlistKey;
@@ -374,4 +376,54 @@ TEST(LocalLoading, TheLastNoteOpenedBecomesKey)
     ASSERT_EQ(names(visible), QStringList({"1", "2", "3"}));
     EXPECT_TRUE(QTest::qWaitForWindowActive(visible.back()->window()));
     EXPECT_EQ(QApplication::activeWindow(), visible.back()->window());
+}
+
+// Placing a loaded window moves it from the layout's frame; only a note whose file would now
+// say something else is written again, so a thousand untouched notes are not rewritten at
+// every launch. Every write replaces the file, and so its inode.
+TEST(LocalLoading, OnlyNotesWhoseFileWouldChangeAreWrittenAtLaunch)
+{
+    AppHarness harness;
+    harness.env.writeNoteRecord("saved", harness.record("saved", "saved by the app"));
+    harness.launch();
+    harness.visibleControllers().front()->window()->move(70, 90);
+    harness.runSavePass(); // the record now holds origin, relativePosition and winSize
+    harness.quit();
+
+    QVariantMap originOnly = harness.record("origin", "origin only");
+    originOnly.insert(K::origin, KeyedArchive::archivePoint({40, 30}));
+    QVariantMap farAway = harness.record("far", "off every screen");
+    farAway.insert(K::origin, KeyedArchive::archivePoint({5000, -4000}));
+    QVariantMap huge = harness.record("huge", "larger than every screen");
+    huge.insert(K::relativePosition, KeyedArchive::archiveSize({0.1, 0.1}));
+    huge.insert(K::winSize, KeyedArchive::archiveSize({90000, 300}));
+    QVariantMap taken = harness.record("origin", "holds the name of another note");
+    taken.insert(K::origin, KeyedArchive::archivePoint({40, 30}));
+    QVariantMap unnamed = harness.record("x", "no name of its own");
+    unnamed.remove(K::name);
+    unnamed.insert(K::origin, KeyedArchive::archivePoint({40, 30}));
+    const struct {
+        const char *file;
+        QVariantMap record;
+        bool written;
+    } cases[] = {
+        {"saved", {}, false}, {"origin", originOnly, false}, {"far", farAway, true},
+        {"huge", huge, true}, {"taken", taken, true},        {"unnamed", unnamed, true},
+    };
+    const auto inode = [&](const char *file) {
+        struct stat info {};
+        const QString path = harness.env.noteFolder() + u'/' + QLatin1String(file);
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    std::map<QString, ino_t> before;
+    for (const auto &note : cases) {
+        if (!note.record.isEmpty())
+            harness.env.writeNoteRecord(note.file, note.record);
+        before[note.file] = inode(note.file);
+    }
+    harness.relaunch();
+
+    ASSERT_EQ(harness.visibleControllers().size(), std::size(cases));
+    for (const auto &note : cases)
+        EXPECT_EQ(inode(note.file) != before.at(note.file), note.written) << note.file;
 }

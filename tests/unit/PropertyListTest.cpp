@@ -11,6 +11,7 @@
 #include <limits>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -250,8 +251,10 @@ TEST_F(PropertyListFileTest, FilesThatAreNotDictionariesReadAsNothing)
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
         ASSERT_TRUE(huge.resize(64 * 1024 * 1024 + 1));
     }
+    // Nobody writes into it: a reader that waited for a writer would never return.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
 
-    for (const char *name : {"missing", "empty", "garbage", "array", "folder", "huge"}) {
+    for (const char *name : {"missing", "empty", "garbage", "array", "folder", "huge", "fifo"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(PropertyList::dictionaryWithContentsOfFile(path(name)).has_value());
     }

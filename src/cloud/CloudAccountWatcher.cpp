@@ -18,8 +18,8 @@ CloudAccountWatcher::CloudAccountWatcher(CloudAccountFile file, QObject *parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CloudAccountWatcher::check);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &CloudAccountWatcher::check);
     connect(&m_poll, &QTimer::timeout, this, &CloudAccountWatcher::check);
+    m_poll.setInterval(pollMilliseconds);
     watchPaths();
-    m_poll.start(pollMilliseconds);
 }
 
 QByteArray CloudAccountWatcher::currentBytes(bool *exists) const
@@ -38,6 +38,13 @@ void CloudAccountWatcher::watchPaths()
             !m_watcher.directories().contains(path))
             m_watcher.addPath(path);
     }
+    // A followed folder reports the file's creation, removal and replacement, and the file its
+    // changes; polling then would only wake an idle application every second.
+    const bool followed = m_watcher.directories().contains(folder);
+    if (followed)
+        m_poll.stop();
+    else if (!m_poll.isActive())
+        m_poll.start();
 }
 
 void CloudAccountWatcher::check()

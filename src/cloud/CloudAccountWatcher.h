@@ -12,7 +12,8 @@
 
 // Follows account.plist while the application runs: created, removed or changed, the new
 // reading is reported on the main thread within about a second. A file watcher answers at once;
-// a one-second poll covers folders the watcher cannot follow (and a folder created later).
+// a one-second poll covers a folder the watcher cannot follow (or one not made yet), and only
+// while it cannot.
 class CloudAccountWatcher : public QObject
 {
     Q_OBJECT

@@ -235,7 +235,6 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     const StickieRecord record = StickieRecord::fromPlist(plist);
     auto controller = std::make_unique<StickieWindowController>(stickieLayout);
     controller->setStickieAutosaveName(nameFromRecord(record));
-    applyText(*controller, record);
     applyColour(*controller, record);
     applyFont(*controller, record);
     applyFontColour(*controller, record);
@@ -244,7 +243,6 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     // has nothing new to save, and a thousand of them would all be written again.
     if (record.visible && standsAsRecorded(*controller->window(), record))
         controller->window()->setDocumentEdited(false);
-    controller->setCollapsed(record.collapsed);
     controller->setKeptAbove(record.keepAbove);
     if (record.expandedHeight)
         controller->setExpandedHeight(shownHeight(*record.expandedHeight));
@@ -252,6 +250,11 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
         controller->window()->show(); // the kept key note keeps the keyboard
     else
         controller->showWindow();
+    // Once shown: the text view lays its text out once, at the width it shows it; text given
+    // before the first show is laid out again when the view learns its size.
+    applyText(*controller, record);
+    // After the text: a folded note shows the title its text gives.
+    controller->setCollapsed(record.collapsed);
     addControllerToCollection(std::move(controller));
 }
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
@@ -144,6 +145,9 @@ TEST(LocalLoading, FoldedRecordOpensFoldedWithItsHeight)
     StickieWindowController *note = harness.visibleControllers().front();
     EXPECT_TRUE(note->isCollapsed());
     EXPECT_EQ(note->expandedHeight(), 200.0f);
+    // The strip of a folded note shows the title its text gives.
+    EXPECT_TRUE(note->window()->titleField()->isVisible());
+    EXPECT_EQ(note->window()->titleField()->text(), QStringLiteral("folded"));
 }
 
 // A damaged record's absurd height unfolds to a note that still fits the screens, and the saved

@@ -1,6 +1,7 @@
 #include "FontName.h"
 
 #include <QFontDatabase>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -10,10 +11,21 @@ constexpr QChar styleSeparator = u'-';
 
 // The generic families the font dialog offers ("Sans Serif", "Monospace") are listed among
 // the families, but hasFamily() resolves them to another family and may say no.
+// Asking lists every family; a thousand notes in the same font ask a thousand times at launch.
+// A family found stays found: fonts are rarely removed while the application runs, and a
+// removed one falls back to another font like any missing face.
 bool isInstalledFamily(const QString &family)
 {
-    return !family.isEmpty() && (QFontDatabase::families().contains(family, Qt::CaseInsensitive) ||
-                                 QFontDatabase::hasFamily(family));
+    static QSet<QString> found;
+    if (family.isEmpty())
+        return false;
+    if (found.contains(family))
+        return true;
+    const bool installed = QFontDatabase::families().contains(family, Qt::CaseInsensitive) ||
+                           QFontDatabase::hasFamily(family);
+    if (installed)
+        found.insert(family);
+    return installed;
 }
 
 // The style name a face without one of its own would be given: its plain face.

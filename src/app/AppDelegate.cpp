@@ -119,6 +119,9 @@ bool AppDelegate::initialiseAppWithLocalStorage()
     closeAllStickies();
     bool opened = false;
     // Windows open as their records arrive, while the later files are still being read.
+    // Each window would take the keyboard in turn, and each hand-over is a round trip to the
+    // window system and a repaint; only the last one opened takes it.
+    m_openingWithoutFocus = true;
     forEachPlistFromLocalStorage([this, &opened](QVariantMap &&plist, bool amended) {
         if (!PlistValue::boolValue(plist.value(StickiePlistKey::visible)))
             return;
@@ -127,6 +130,9 @@ bool AppDelegate::initialiseAppWithLocalStorage()
             windowControllers->back()->window()->setDocumentEdited(true);
         opened = true;
     });
+    m_openingWithoutFocus = false;
+    if (opened && !m_keptStickie)
+        windowControllers->back()->showWindow();
     defaults->setInteger(NoteStore::local, DefaultsKey::notesLoadedFrom);
     if (opened)
         return true;
@@ -246,10 +252,14 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     controller->setKeptAbove(record.keepAbove);
     if (record.expandedHeight)
         controller->setExpandedHeight(shownHeight(*record.expandedHeight));
-    if (m_keptStickie)
-        controller->window()->show(); // the kept key note keeps the keyboard
-    else
+    if (m_keptStickie || m_openingWithoutFocus) {
+        // Shown behind the key note, and as clear as any note that is not key.
+        controller->updateWindowTransparency();
+        controller->window()->show();
+        controller->window()->raise();
+    } else {
         controller->showWindow();
+    }
     // Once shown: the text view lays its text out once, at the width it shows it; text given
     // before the first show is laid out again when the view learns its size.
     applyText(*controller, record);

@@ -238,5 +238,7 @@ private:
     // Only the release scheduled by the latest cloud load lifts the embargo.
     quint64 m_embargoGeneration = 0;
     std::unique_ptr<StickieWindowController> m_keptStickie;
+    // While a load opens its windows: none of them takes the keyboard as it opens.
+    bool m_openingWithoutFocus = false;
     SaveFailureLog m_saveFailures;
 };

@@ -380,6 +380,10 @@ TEST(LocalLoading, TheLastNoteOpenedBecomesKey)
     ASSERT_EQ(names(visible), QStringList({"1", "2", "3"}));
     EXPECT_TRUE(QTest::qWaitForWindowActive(visible.back()->window()));
     EXPECT_EQ(QApplication::activeWindow(), visible.back()->window());
+    // The others never had the keyboard; they are as clear as any note that is not key.
+    for (StickieWindowController *note : {visible[0], visible[1]})
+        EXPECT_NEAR(note->window()->windowOpacity(), 0.97, 0.005); // kept in 8 bits
+    EXPECT_EQ(visible.back()->window()->windowOpacity(), 1.0);
 }
 
 // Placing a loaded window moves it from the layout's frame; only a note whose file would now

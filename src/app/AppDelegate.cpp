@@ -32,6 +32,8 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 namespace {
 
 AppDelegate *s_instance = nullptr;
@@ -131,6 +133,9 @@ bool AppDelegate::initialiseAppWithLocalStorage()
         opened = true;
     });
     m_openingWithoutFocus = false;
+    // The records were parsed on the reader threads, whose free memory their allocator would
+    // keep for good: a folder of thousands of closed notes leaves none of it behind.
+    ::malloc_trim(0);
     if (opened && !m_keptStickie)
         windowControllers->back()->showWindow();
     defaults->setInteger(NoteStore::local, DefaultsKey::notesLoadedFrom);

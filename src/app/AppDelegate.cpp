@@ -124,14 +124,21 @@ bool AppDelegate::initialiseAppWithLocalStorage()
     // Each window would take the keyboard in turn, and each hand-over is a round trip to the
     // window system and a repaint; only the last one opened takes it.
     m_openingWithoutFocus = true;
-    forEachPlistFromLocalStorage([this, &opened](QVariantMap &&plist, bool amended) {
-        if (!PlistValue::boolValue(plist.value(StickiePlistKey::visible)))
-            return;
-        implementStickieFromPlist(plist);
-        if (amended)
-            windowControllers->back()->window()->setDocumentEdited(true);
-        opened = true;
-    });
+    // Of a closed note only the name matters here: it is taken, whoever else claims it.
+    const PropertyList::Selection openNotes{
+        StickiePlistKey::visible,
+        [](const QVariant &visible) { return PlistValue::boolValue(visible); },
+        {StickiePlistKey::name, StickiePlistKey::visible}};
+    forEachPlistFromLocalStorage(
+        [this, &opened](QVariantMap &&plist, bool amended) {
+            if (!PlistValue::boolValue(plist.value(StickiePlistKey::visible)))
+                return;
+            implementStickieFromPlist(plist);
+            if (amended)
+                windowControllers->back()->window()->setDocumentEdited(true);
+            opened = true;
+        },
+        openNotes);
     m_openingWithoutFocus = false;
     // The records were parsed on the reader threads, whose free memory their allocator would
     // keep for good: a folder of thousands of closed notes leaves none of it behind.
@@ -154,7 +161,8 @@ QList<QVariantMap> AppDelegate::getPlistsFromLocalStorage()
     return plists;
 }
 
-void AppDelegate::forEachPlistFromLocalStorage(const PlistTaker &take)
+void AppDelegate::forEachPlistFromLocalStorage(
+    const PlistTaker &take, const std::optional<PropertyList::Selection> &selection)
 {
     const QString folder = getStickieDirectory();
     if (folder.isNull())
@@ -170,21 +178,25 @@ void AppDelegate::forEachPlistFromLocalStorage(const PlistTaker &take)
         paths.append(folder + u'/' + entry.name);
     }
     QSet<QString> claimed;
-    NoteFileReader::readInOrder(paths, [&](qsizetype index, std::optional<QVariantMap> &&plist) {
-        const NoteFolder::Entry &entry = *notes[size_t(index)];
-        const QString &path = paths.at(index);
-        if (!plist) {
-            Log::line(QStringLiteral("skipping %1: not a note file").arg(path));
-            return;
-        }
-        if (entry.symLink)
-            Log::line(QStringLiteral("%1 is a symbolic link; the note's next save replaces the "
-                                     "link with its own file and leaves the link's target as it is")
-                          .arg(path));
-        const bool adopted = adoptFileNameWhenUnnamed(entry.name, *plist);
-        const bool renamed = claimOwnName(folder, entry.name, *plist, claimed);
-        take(std::move(*plist), adopted || renamed);
-    });
+    NoteFileReader::readInOrder(
+        paths,
+        [&](qsizetype index, std::optional<QVariantMap> &&plist) {
+            const NoteFolder::Entry &entry = *notes[size_t(index)];
+            const QString &path = paths.at(index);
+            if (!plist) {
+                Log::line(QStringLiteral("skipping %1: not a note file").arg(path));
+                return;
+            }
+            if (entry.symLink)
+                Log::line(
+                    QStringLiteral("%1 is a symbolic link; the note's next save replaces the "
+                                   "link with its own file and leaves the link's target as it is")
+                        .arg(path));
+            const bool adopted = adoptFileNameWhenUnnamed(entry.name, *plist);
+            const bool renamed = claimOwnName(folder, entry.name, *plist, claimed);
+            take(std::move(*plist), adopted || renamed);
+        },
+        selection);
 }
 
 // One window per name: a record whose name an earlier record took, or that names another

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/PropertyList.h"
 #include "store/SaveFailureLog.h"
 
 #include <QFont>
@@ -54,7 +55,10 @@ public:
     // The same records, handed over one by one as they are read; `amended` when the loader
     // changed the record's name, which only a save makes the file's own.
     using PlistTaker = std::function<void(QVariantMap &&plist, bool amended)>;
-    void forEachPlistFromLocalStorage(const PlistTaker &take);
+    // With a selection, records it does not want whole hold only the keys it names.
+    void forEachPlistFromLocalStorage(
+        const PlistTaker &take,
+        const std::optional<PropertyList::Selection> &selection = std::nullopt);
     void implementStickieFromPlist(const QVariantMap &plist);
     void newStickie();
     void focusStickieWithName(const QString &name);

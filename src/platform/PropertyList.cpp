@@ -93,6 +93,7 @@ plist_t nodeFromValue(const QVariant &value)
 }
 
 QVariant valueFromNode(plist_t node);
+QVariantMap mapFromNode(plist_t dict);
 
 QVariantList listFromNode(plist_t array)
 {
@@ -102,6 +103,21 @@ QVariantList listFromNode(plist_t array)
     for (uint32_t i = 0; i < size; ++i)
         list.append(valueFromNode(plist_array_get_item(array, i)));
     return list;
+}
+
+// Converting every value costs more than parsing the file: a reader that needs two keys of a
+// record takes only those.
+QVariantMap selectedFromNode(plist_t dict, const PropertyList::Selection &selection)
+{
+    plist_t chosen = plist_dict_get_item(dict, selection.key.toUtf8().constData());
+    if (selection.whole(chosen ? valueFromNode(chosen) : QVariant()))
+        return mapFromNode(dict);
+    QVariantMap map;
+    for (const QString &key : selection.otherwise) {
+        if (plist_t item = plist_dict_get_item(dict, key.toUtf8().constData()))
+            map.insert(key, valueFromNode(item));
+    }
+    return map;
 }
 
 QVariantMap mapFromNode(plist_t dict)
@@ -251,11 +267,19 @@ std::optional<QVariant> PropertyList::valueFromXml(const QByteArray &xml)
     return valueFromNode(root.get());
 }
 
-std::optional<QVariantMap> PropertyList::dictionaryWithContentsOfFile(const QString &path)
+std::optional<QVariantMap>
+PropertyList::dictionaryWithContentsOfFile(const QString &path,
+                                           const std::optional<Selection> &selection)
 {
     // Thousands of notes are read at every start: one open, one fstat and a read into a buffer
     // of the file's size. Non-blocking, so that a FIFO standing in the folder cannot hang us.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Without touching the access time where we may: a launch would otherwise write the inode
+    // of every note it reads.
+    const QByteArray name = QFile::encodeName(path);
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(name.constData(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::open(name.constData(), flags);
     if (fd < 0)
         return std::nullopt;
     const auto closer = qScopeGuard([fd] { ::close(fd); });
@@ -281,7 +305,12 @@ std::optional<QVariantMap> PropertyList::dictionaryWithContentsOfFile(const QStr
         filled += got;
     }
     bytes.truncate(filled);
-    return dictionaryFromXml(bytes);
+    if (!selection)
+        return dictionaryFromXml(bytes);
+    PlistNode root = parse(bytes);
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+        return std::nullopt;
+    return selectedFromNode(root.get(), *selection);
 }
 
 bool PropertyList::writeToFile(const QVariantMap &dictionary, const QString &path, QString *error)

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 // XML property lists through libplist. Values map as: bool <-> true/false, integers <->
@@ -19,8 +21,17 @@ public:
     static std::optional<QVariantMap> dictionaryFromXml(const QByteArray &xml);
     static std::optional<QVariant> valueFromXml(const QByteArray &xml);
 
+    // Which keys of a dictionary a reader needs: all of them when `whole` says so of the value
+    // under `key` (or of an invalid QVariant when the key is missing), only `otherwise` else.
+    struct Selection {
+        QString key;
+        std::function<bool(const QVariant &)> whole;
+        QStringList otherwise;
+    };
     // dictionaryWithContentsOfFile: nullopt for a missing, unreadable or non-dictionary file.
-    static std::optional<QVariantMap> dictionaryWithContentsOfFile(const QString &path);
+    static std::optional<QVariantMap>
+    dictionaryWithContentsOfFile(const QString &path,
+                                 const std::optional<Selection> &selection = std::nullopt);
     // writeToFile:atomically:YES — the old file stays whole when the write fails.
     // On failure `error` (when given) receives the reason.
     static bool writeToFile(const QVariantMap &dictionary, const QString &path,

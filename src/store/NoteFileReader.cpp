@@ -17,7 +17,8 @@ struct Slot {
 
 } // namespace
 
-void NoteFileReader::readInOrder(const QStringList &paths, const Taker &take)
+void NoteFileReader::readInOrder(const QStringList &paths, const Taker &take,
+                                 const std::optional<PropertyList::Selection> &selection)
 {
     const qsizetype count = paths.size();
     // Below this many files per thread, starting a thread costs more than it saves.
@@ -29,7 +30,7 @@ void NoteFileReader::readInOrder(const QStringList &paths, const Taker &take)
     std::atomic<qsizetype> next{0};
     const auto readOne = [&](qsizetype index) {
         Slot &slot = pending[static_cast<size_t>(index)];
-        slot.record = PropertyList::dictionaryWithContentsOfFile(paths.at(index));
+        slot.record = PropertyList::dictionaryWithContentsOfFile(paths.at(index), selection);
         slot.ready.store(true, std::memory_order_release);
         slot.ready.notify_one();
     };

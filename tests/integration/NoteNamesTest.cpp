@@ -61,13 +61,18 @@ TEST(NoteNames, OneWindowPerNameAndEveryTextSurvives)
     harness.env.writeNoteRecord("Y.Ab3dE9", harness.record("Y", "left by a kill"));
     harness.env.writeNoteRecord("A", harness.record("B", "claims B"));
     harness.env.writeNoteFile("B", "a text file the loader rejects\n");
+    // A closed note's name is taken too, though the launch reads little else of it.
+    harness.env.writeNoteRecord("C", harness.record("C", "closed", false));
+    harness.env.writeNoteRecord("D", harness.record("C", "claims a closed note's name"));
     harness.launch();
 
     const auto texts = saveEveryNote(harness);
     EXPECT_EQ(texts, (std::map<QString, QString>{{"Y", "original"},
                                                  {"Y (conflicted copy)", "conflicted"},
                                                  {"Y.Ab3dE9", "left by a kill"},
-                                                 {"A", "claims B"}}));
+                                                 {"A", "claims B"},
+                                                 {"D", "claims a closed note's name"}}));
+    EXPECT_EQ(storedText(harness, "C"), QStringLiteral("closed"));
     for (const auto &[name, text] : texts)
         EXPECT_EQ(storedText(harness, name), text) << name.toStdString();
     EXPECT_EQ(bytesOf(harness.env.noteFolder() + "/B"),

@@ -294,3 +294,37 @@ TEST_F(PropertyListFileTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("note")});
 }
+
+// A reader that wants a record whole only when one key says so gets the rest of it only then.
+TEST_F(PropertyListFileTest, ASelectionTakesTheWholeDictionaryOnlyWhenItsKeySaysSo)
+{
+    const PropertyList::Selection open{QStringLiteral("visible"),
+                                       [](const QVariant &value) { return value.toBool(); },
+                                       {QStringLiteral("name"), QStringLiteral("visible")}};
+    const QVariantMap shown{{QStringLiteral("name"), QStringLiteral("a")},
+                            {QStringLiteral("visible"), true},
+                            {QStringLiteral("text"), QStringLiteral("kept")}};
+    QVariantMap closed = shown;
+    closed.insert(QStringLiteral("visible"), false);
+    QVariantMap unmarked = shown;
+    unmarked.remove(QStringLiteral("visible"));
+    const struct {
+        const char *file;
+        QVariantMap stored;
+        QVariantMap read;
+    } cases[] = {
+        {"shown", shown, shown},
+        {"closed",
+         closed,
+         {{QStringLiteral("name"), QStringLiteral("a")}, {QStringLiteral("visible"), false}}},
+        {"unmarked", unmarked, {{QStringLiteral("name"), QStringLiteral("a")}}},
+    };
+    for (const auto &note : cases) {
+        SCOPED_TRACE(note.file);
+        ASSERT_TRUE(PropertyList::writeToFile(note.stored, path(note.file)));
+        EXPECT_EQ(PropertyList::dictionaryWithContentsOfFile(path(note.file), open), note.read);
+        EXPECT_EQ(PropertyList::dictionaryWithContentsOfFile(path(note.file)), note.stored);
+    }
+    writeBytes(path("array"), PropertyList::toXml(QVariant(QVariantList{qint64(1)})));
+    EXPECT_FALSE(PropertyList::dictionaryWithContentsOfFile(path("array"), open).has_value());
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "browsers/BrowserTableModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStringList>
+#include <QTableView>
+#include <QVariantMap>
+
+#include <memory>
+
+class AppDelegate;
+class BrowserTable;
+
+class UserDefaults;
+
+// A window that lists note records in a BrowserTable: the note manager and the search window.
+// It owns the window, answers the table's row count from `matches`, and detaches the table
+// before the window goes, so the table never calls back into a half-destroyed browser.
+class BrowserWindow : public QObject
+{
+    Q_OBJECT
+public:
+    ~BrowserWindow() override;
+
+    virtual void showManager() = 0;
+    int numberOfRowsInTableView(const QTableView *tableView) const;
+    // The text of one cell of the list, by column identifier.
+    virtual QString tableViewTextForTableColumn(const QString &identifier, int row) const = 0;
+    virtual void tableViewSortDescriptorsDidChange(const QString &identifier,
+                                                   Qt::SortOrder order) = 0;
+    void permanentlyDeleteMatch(const QVariantMap &match);
+    void deleteMatch(const QVariantMap &match) { permanentlyDeleteMatch(match); }
+    QString getStickieDirectory();
+
+    UserDefaults *defaults = nullptr;
+    QPointer<QTableView> mainTableView;
+    QPointer<QWidget> mainWindow;
+    QPointer<QProgressBar> progIndicator;
+    QList<QVariantMap> matches;
+
+    BrowserTable *table() const { return m_table; }
+
+protected:
+    BrowserWindow(AppDelegate &app, QObject *parent);
+
+    // The widget the form is set up on.
+    QWidget *window() const { return m_window.get(); }
+    // Call once the form is set up: the table takes the view, and the key presses on the view
+    // reach eventFilter.
+    void attachTable(QTableView *view, QProgressBar *spinner,
+                     QList<BrowserTableModel::Column> columns, QStringList sortableColumns);
+    // Empties the list first, so the view never holds rows that are gone, then brings the
+    // window forward with focus in the given widget and the spinner running.
+    void bringForwardEmpty(QWidget *focus);
+    // Reopens a closed note and drops it from the list; the caller reloads the table.
+    void restoreMatch(const QVariantMap &match);
+
+    AppDelegate &m_app;
+    BrowserTable *m_table = nullptr;
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    bool m_closing = false;
+};

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "store/PlistValue.h"
+#include "store/StickieRecord.h"
 
 #include <QItemSelectionModel>
 
@@ -62,6 +63,36 @@ void BrowserWindow::bringForwardEmpty(QWidget *focus)
 int BrowserWindow::numberOfRowsInTableView(const QTableView *tableView) const
 {
     return tableView == mainTableView ? static_cast<int>(matches.size()) : 0;
+}
+
+QString BrowserWindow::tableViewTextForTableColumn(const QString &identifier, int row) const
+{
+    if (row < 0 || row >= matches.size())
+        return {};
+    const QVariantMap &match = matches.at(row);
+    if (identifier == nameColumn)
+        return m_app.getSummaryForNote(match);
+    if (identifier == colourColumn)
+        return StickieRecord::fromPlist(match).colour.value_or(QString());
+    return ownColumnText(identifier, match);
+}
+
+void BrowserWindow::tableViewSortDescriptorsDidChange(const QString &identifier,
+                                                      Qt::SortOrder order)
+{
+    BrowserTableModel::sortRecords(
+        matches,
+        [this, &identifier](const QVariantMap &match) -> QVariant {
+            if (identifier == nameColumn)
+                return m_app.getSummaryForNote(match);
+            if (identifier == colourColumn) {
+                const auto colour = StickieRecord::fromPlist(match).colour;
+                return colour ? QVariant(*colour) : QVariant();
+            }
+            return ownColumnSortKey(identifier, match);
+        },
+        order);
+    m_table->reloadData();
 }
 
 void BrowserWindow::restoreMatch(const QVariantMap &match)

@@ -28,10 +28,12 @@ public:
 
     virtual void showManager() = 0;
     int numberOfRowsInTableView(const QTableView *tableView) const;
-    // The text of one cell of the list, by column identifier.
-    virtual QString tableViewTextForTableColumn(const QString &identifier, int row) const = 0;
-    virtual void tableViewSortDescriptorsDidChange(const QString &identifier,
-                                                   Qt::SortOrder order) = 0;
+    // The text of one cell of the list, by column identifier. Every browser shows the note's
+    // summary under "name" and its colour's name under "colour"; the other columns are its own.
+    QString tableViewTextForTableColumn(const QString &identifier, int row) const;
+    // "name" sorts by the summary shown, "colour" by the colour's name, the others by the
+    // browser's own keys.
+    void tableViewSortDescriptorsDidChange(const QString &identifier, Qt::SortOrder order);
     void permanentlyDeleteMatch(const QVariantMap &match);
     void deleteMatch(const QVariantMap &match) { permanentlyDeleteMatch(match); }
     QString getStickieDirectory();
@@ -45,7 +47,15 @@ public:
     BrowserTable *table() const { return m_table; }
 
 protected:
+    static inline const QString nameColumn = QStringLiteral("name");
+    static inline const QString colourColumn = QStringLiteral("colour");
+
     BrowserWindow(AppDelegate &app, QObject *parent);
+
+    virtual QString ownColumnText(const QString &identifier, const QVariantMap &match) const = 0;
+    // A null QVariant sorts first.
+    virtual QVariant ownColumnSortKey(const QString &identifier,
+                                      const QVariantMap &match) const = 0;
 
     // The widget the form is set up on.
     QWidget *window() const { return m_window.get(); }

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString nameColumn = QStringLiteral("name");
-const QString colourColumn = QStringLiteral("colour");
 const QString closedColumn = QStringLiteral("closed");
 const QString contextColumn = QStringLiteral("context");
 const QString contextKey = QStringLiteral("context");
@@ -94,42 +92,26 @@ void NoteSearchManager::searchRaverere()
     progIndicator->hide();
 }
 
-QString NoteSearchManager::tableViewTextForTableColumn(const QString &identifier, int row) const
+QString NoteSearchManager::ownColumnText(const QString &identifier, const QVariantMap &match) const
 {
-    if (row < 0 || row >= matches.size())
-        return {};
-    const QVariantMap &match = matches.at(row);
-    if (identifier == nameColumn)
-        return m_app.getSummaryForNote(match);
     if (identifier == contextColumn)
         return PlistValue::stringValue(match.value(contextKey)).value_or(QString());
-    const StickieRecord record = StickieRecord::fromPlist(match);
-    if (identifier == colourColumn)
-        return record.colour.value_or(QString());
     if (identifier == closedColumn)
-        return record.visible ? QStringLiteral("NO") : QStringLiteral("YES");
+        return StickieRecord::fromPlist(match).visible ? QStringLiteral("NO")
+                                                       : QStringLiteral("YES");
     return {};
 }
 
-void NoteSearchManager::tableViewSortDescriptorsDidChange(const QString &identifier,
-                                                          Qt::SortOrder order)
+QVariant NoteSearchManager::ownColumnSortKey(const QString &identifier,
+                                             const QVariantMap &match) const
 {
-    BrowserTableModel::sortRecords(
-        matches,
-        [this, &identifier](const QVariantMap &match) -> QVariant {
-            if (identifier == nameColumn)
-                return m_app.getSummaryForNote(match);
-            if (identifier == contextColumn) {
-                const auto context = PlistValue::stringValue(match.value(contextKey));
-                return context ? QVariant(*context) : QVariant();
-            }
-            const StickieRecord record = StickieRecord::fromPlist(match);
-            if (identifier == closedColumn)
-                return !record.visible;
-            return record.colour ? QVariant(*record.colour) : QVariant();
-        },
-        order);
-    m_table->reloadData();
+    if (identifier == contextColumn) {
+        const auto context = PlistValue::stringValue(match.value(contextKey));
+        return context ? QVariant(*context) : QVariant();
+    }
+    if (identifier == closedColumn)
+        return !StickieRecord::fromPlist(match).visible;
+    return {};
 }
 
 void NoteSearchManager::tableViewSelectionDidChange()

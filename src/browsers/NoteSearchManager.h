@@ -33,10 +33,6 @@ public:
     {
         return NoteSearch::extendRange(range, string, count);
     }
-    QString tableViewTextForTableColumn(const QString &identifier, int row) const override;
-    // "name" sorts by the summary shown, "colour" by its name, "closed" open notes first,
-    // "context" by the context's text.
-    void tableViewSortDescriptorsDidChange(const QString &identifier, Qt::SortOrder order) override;
     void tableViewSelectionDidChange();
     void tableViewNewRestoreMatchAction(const QVariantMap &match);
     void tableViewNewDeleteMatchAction(int tag);
@@ -45,6 +41,10 @@ public:
     QList<QVariantMap> allnotes;
 
 private:
+    // "closed" shows YES or NO and sorts open notes first; "context" is the text around the
+    // first hit.
+    QString ownColumnText(const QString &identifier, const QVariantMap &match) const override;
+    QVariant ownColumnSortKey(const QString &identifier, const QVariantMap &match) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Ui::Search> m_ui;

@@ -12,9 +12,7 @@
 
 namespace {
 
-const QString nameColumn = QStringLiteral("name");
 const QString lengthColumn = QStringLiteral("length");
-const QString colourColumn = QStringLiteral("colour");
 const QString deleteColumn = QStringLiteral("delete");
 const QString restoreColumn = QStringLiteral("restore");
 
@@ -68,36 +66,21 @@ void StickieDataManager::showManager()
     m_table->selectRow(0); // the keys act on a row from the start
 }
 
-QString StickieDataManager::tableViewTextForTableColumn(const QString &identifier, int row) const
+QString StickieDataManager::ownColumnText(const QString &identifier, const QVariantMap &match) const
 {
-    if (row < 0 || row >= matches.size())
+    if (identifier != lengthColumn)
         return {};
-    const QVariantMap &match = matches.at(row);
-    if (identifier == nameColumn)
-        return m_app.getSummaryForNote(match);
-    const StickieRecord record = StickieRecord::fromPlist(match);
-    if (identifier == lengthColumn)
-        return record.length ? QString::number(*record.length) : QString();
-    if (identifier == colourColumn)
-        return record.colour.value_or(QString());
-    return {};
+    const auto length = StickieRecord::fromPlist(match).length;
+    return length ? QString::number(*length) : QString();
 }
 
-void StickieDataManager::tableViewSortDescriptorsDidChange(const QString &identifier,
-                                                           Qt::SortOrder order)
+QVariant StickieDataManager::ownColumnSortKey(const QString &identifier,
+                                              const QVariantMap &match) const
 {
-    BrowserTableModel::sortRecords(
-        matches,
-        [this, &identifier](const QVariantMap &match) -> QVariant {
-            if (identifier == nameColumn)
-                return m_app.getSummaryForNote(match);
-            const StickieRecord record = StickieRecord::fromPlist(match);
-            if (identifier == lengthColumn)
-                return record.length ? QVariant(*record.length) : QVariant();
-            return record.colour ? QVariant(*record.colour) : QVariant();
-        },
-        order);
-    m_table->reloadData();
+    if (identifier != lengthColumn)
+        return {};
+    const auto length = StickieRecord::fromPlist(match).length;
+    return length ? QVariant(*length) : QVariant();
 }
 
 void StickieDataManager::tableViewNewDeleteMatchAction(int tag)

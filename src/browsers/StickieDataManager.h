@@ -19,14 +19,14 @@ public:
 
     // Brings the window to the front and rebuilds the list from the store.
     void showManager() override;
-    QString tableViewTextForTableColumn(const QString &identifier, int row) const override;
-    // "name" sorts by the summary shown, "length" by the text's length, "colour" by its name.
-    void tableViewSortDescriptorsDidChange(const QString &identifier, Qt::SortOrder order) override;
     // The buttons of a row; a tag outside the list does nothing.
     void tableViewNewDeleteMatchAction(int tag);
     void tableViewNewRestoreMatchAction(int tag);
 
 private:
+    // "length": the text's length.
+    QString ownColumnText(const QString &identifier, const QVariantMap &match) const override;
+    QVariant ownColumnSortKey(const QString &identifier, const QVariantMap &match) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void reloadKeepingRow(int row);
 

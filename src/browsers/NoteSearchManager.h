@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browsers/BrowserWindow.h"
-#include "browsers/NoteSearch.h"
+#include "store/NoteSearch.h"
 
 #include <QLineEdit>
 #include <QList>

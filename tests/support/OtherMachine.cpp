@@ -1,17 +1,13 @@
 #include "OtherMachine.h"
 
+#include "NotesArray.h"
+
 #include "app/AppDelegate.h"
 #include "cloud/FolderRemote.h"
 #include "store/AES256.h"
 #include "store/StickiePlistKeys.h"
 
 namespace K = StickiePlistKey;
-
-namespace {
-
-const QString notesArray = QStringLiteral("notesArray");
-
-} // namespace
 
 OtherMachine::OtherMachine(const QString &syncFolder)
     : OtherMachine(folderMachineId, std::make_unique<FolderRemote>(syncFolder, folderMachineId))
@@ -23,17 +19,13 @@ OtherMachine::OtherMachine(const QString &machineId, std::unique_ptr<Remote> rem
 
 void OtherMachine::save(const QVariantMap &record)
 {
-    QVariantList notes = store.objectForKey(notesArray).toList();
-    notes.removeIf(
-        [&](const QVariant &v) { return v.toMap().value(K::name) == record.value(K::name); });
-    notes.append(record);
-    store.setObject(notes, notesArray);
+    NotesArray::save(store, record);
 }
 
 QStringList OtherMachine::names()
 {
     QStringList names;
-    for (const QVariant &v : store.objectForKey(notesArray).toList())
+    for (const QVariant &v : store.objectForKey(NotesArray::key).toList())
         names.append(v.toMap().value(K::name).toString());
     return names;
 }
@@ -42,7 +34,7 @@ QStringList OtherMachine::names()
 QStringList OtherMachine::texts()
 {
     QStringList texts;
-    for (const QVariant &v : store.objectForKey(notesArray).toList())
+    for (const QVariant &v : store.objectForKey(NotesArray::key).toList())
         texts.append(
             AES256::decryptString(v.toMap().value(K::text).toString(), AppDelegate::passphrase)
                 .value_or("?"));

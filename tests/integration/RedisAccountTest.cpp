@@ -1,9 +1,9 @@
 #include "AppHarness.h"
 #include "LogCapture.h"
+#include "OtherMachine.h"
 #include "RedisServer.h"
 
 #include "cloud/CloudAccountFile.h"
-#include "cloud/CloudKeyValueStore.h"
 #include "cloud/RedisRemote.h"
 #include "cloud/SyncedCloudAccount.h"
 #include "note/StickieWindowController.h"
@@ -11,52 +11,24 @@
 #include "store/StickiePlistKeys.h"
 
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-namespace K = StickiePlistKey;
 
 namespace {
 
 constexpr int patience = 8000;
 const QString passphrase = QStringLiteral("tea at the ritz");
 
-// Another machine signed in to the same server, in this process.
-class OtherMachine
+// Another machine signed in to the same server.
+class OtherMachineOnServer : public OtherMachine
 {
 public:
-    OtherMachine(const QString &url, const QString &secret)
-        : remote(new RedisRemote(RedisUrl::parse(url).url.value(), secret,
-                                 QStringLiteral("0ther0machine"))),
-          store(replicaFolder.path(), QStringLiteral("0ther0machine"),
-                std::unique_ptr<Remote>(remote))
+    OtherMachineOnServer(const QString &url, const QString &secret)
+        : OtherMachine(QStringLiteral("0ther0machine"),
+                       std::make_unique<RedisRemote>(RedisUrl::parse(url).url.value(), secret,
+                                                     QStringLiteral("0ther0machine")))
     {}
-
-    void save(const QVariantMap &record)
-    {
-        QVariantList notes = store.objectForKey("notesArray").toList();
-        notes.removeIf(
-            [&](const QVariant &v) { return v.toMap().value(K::name) == record.value(K::name); });
-        notes.append(record);
-        store.setObject(notes, "notesArray");
-    }
-
-    QStringList texts(AppDelegate &app)
-    {
-        QStringList texts;
-        for (const QVariant &v : store.objectForKey("notesArray").toList())
-            texts.append(
-                app.decryptString(v.toMap().value(K::text).toString(), AppDelegate::passphrase)
-                    .value_or("?"));
-        texts.sort();
-        return texts;
-    }
-
-    QTemporaryDir replicaFolder;
-    RedisRemote *remote;
-    CloudKeyValueStore store;
 };
 
 class RedisAccount : public ::testing::Test
@@ -106,9 +78,9 @@ TEST_F(RedisAccount, NotesTypedOnEitherMachineAppearOnTheOther)
     signIn(passphrase);
     LogCapture log;
     launch();
-    OtherMachine other(server.url(QStringLiteral(":server-password")), passphrase);
+    OtherMachineOnServer other(server.url(QStringLiteral(":server-password")), passphrase);
     type(QStringLiteral("typed on A"));
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()), QStringList({"typed on A"}), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(other.sortedTexts(), QStringList({"typed on A"}), patience);
 
     other.save(harness.record(QStringLiteral("from-b"), QStringLiteral("typed on B")));
     QTRY_VERIFY_WITH_TIMEOUT(noteWithText(QStringLiteral("typed on B")) != nullptr, patience);
@@ -119,7 +91,7 @@ TEST_F(RedisAccount, NotesTypedOnEitherMachineAppearOnTheOther)
 
 TEST_F(RedisAccount, AWrongPassphraseSaysSoKeepsNotesLocalAndACorrectedOneResumes)
 {
-    OtherMachine other(server.url(QStringLiteral(":server-password")), passphrase);
+    OtherMachineOnServer other(server.url(QStringLiteral(":server-password")), passphrase);
     other.save(harness.record(QStringLiteral("from-b"), QStringLiteral("typed on B")));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -143,7 +115,7 @@ TEST_F(RedisAccount, AWrongPassphraseSaysSoKeepsNotesLocalAndACorrectedOneResume
 
     signIn(passphrase);
     QTRY_VERIFY_WITH_TIMEOUT(noteWithText(QStringLiteral("typed on B")) != nullptr, patience);
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(harness.app()),
+    QTRY_COMPARE_WITH_TIMEOUT(other.sortedTexts(),
                               QStringList({"typed on A meanwhile", "typed on B"}), patience);
 }
 

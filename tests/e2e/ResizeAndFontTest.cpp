@@ -122,10 +122,14 @@ TEST_F(ResizeAndFontTest, AFaceChosenInTheFontDialogComesBackAtTheNextStart)
     ASSERT_TRUE(xvfb.key(*note, QStringLiteral("ctrl+q")));
     ASSERT_EQ(app->waitForExit(), 0);
 
-    // The next start places the note, and the save that follows writes the font the window
+    // At the next start the note is moved, and the save that follows writes the font the window
     // really has: the layout's own, were the stored face not found.
     app = launch();
-    ASSERT_TRUE(xvfb.waitForWindow(QStringLiteral("^Set in serif$"))) << str(app->standardError());
+    const std::optional<Window> again = xvfb.waitForWindow(QStringLiteral("^Set in serif$"));
+    ASSERT_TRUE(again) << str(app->standardError());
+    const std::optional<QRect> place = xvfb.windowGeometry(*again);
+    ASSERT_TRUE(place);
+    ASSERT_TRUE(xvfb.moveAndResize(*again, place->translated(30, 20)));
     ASSERT_TRUE(waitUntil([&] { return !app->writeTimes().isEmpty(); }))
         << str(app->standardError());
     EXPECT_TRUE(holdsTheFace(*name)) << str(app->standardError());

@@ -110,6 +110,20 @@ double cpuMilliseconds(qint64 pid)
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// CPU time of every thread of the process in milliseconds, to the nanosecond: /proc/<pid>/stat
+// counts in ticks of 10 ms, coarser than the idle pass being measured.
+double preciseCpuMilliseconds(qint64 pid)
+{
+    double nanoseconds = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            nanoseconds += schedstat.readAll().split(' ').value(0).toDouble();
+    }
+    return nanoseconds / 1e6;
+}
+
 // Context switches of the main thread: each is the event loop waking up.
 std::optional<qint64> mainThreadWakeups(qint64 pid)
 {
@@ -160,10 +174,10 @@ ProcessFigures run(const XvfbSession &xvfb, const QString &binary, int visible, 
     figures.residentKilobytes = statusField(app.processId(), "VmRSS").value_or(-1);
     if (idle) {
         constexpr int seconds = 10;
-        const double cpuBefore = cpuMilliseconds(app.processId());
+        const double cpuBefore = preciseCpuMilliseconds(app.processId());
         const auto wakeupsBefore = mainThreadWakeups(app.processId());
         QThread::sleep(seconds);
-        const double cpu = cpuMilliseconds(app.processId()) - cpuBefore;
+        const double cpu = preciseCpuMilliseconds(app.processId()) - cpuBefore;
         const auto wakeups = mainThreadWakeups(app.processId());
         figures.idleCpuMillisecondsPerPass = cpu / (seconds / 2.0);
         if (wakeups && wakeupsBefore)

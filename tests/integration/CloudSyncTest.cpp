@@ -14,6 +14,7 @@
 #include "store/StickiePlistKeys.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -31,9 +32,10 @@ constexpr int patience = 5000; // milliseconds for a change to travel through th
 class OtherMachine
 {
 public:
-    explicit OtherMachine(const QString &folder)
+    explicit OtherMachine(const QString &folder, const QString &passphrase = {})
         : store(replicaFolder.path(), "0ther0machine0000000000000000000",
-                std::make_unique<FolderRemote>(folder, "0ther0machine0000000000000000000"))
+                std::make_unique<FolderRemote>(folder, "0ther0machine0000000000000000000",
+                                               passphrase))
     {}
 
     void save(const QVariantMap &record)
@@ -82,10 +84,11 @@ protected:
     QString syncFolder() const { return m_sync.path(); }
     QString accountPath() const { return harness.env.configFolder() + "/account.plist"; }
 
-    void signIn(const QString &folder)
+    void signIn(const QString &folder, const QString &passphrase = {})
     {
         CloudAccountSettings settings;
         settings.location = folder;
+        settings.passphrase = passphrase;
         ASSERT_TRUE(CloudAccountFile(accountPath()).write(settings));
     }
 
@@ -365,6 +368,77 @@ TEST_F(CloudSync, AnotherMachinesChangeIsIgnoredWhileTheNotesAreLocal)
     EXPECT_EQ(log.lines().filter("iCloud"),
               QStringList({"iCloudKeyValueStoreDidChangeExternally"}));
     EXPECT_EQ(texts(harness.visibleControllers()), QStringList({"local note"}));
+}
+
+// Every file in the folder, by path, with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(it.filePath(), file.readAll());
+    }
+    return files;
+}
+
+TEST_F(CloudSync, WithAPassphraseNotesTravelAndTheFolderHoldsOnlyCiphertext)
+{
+    const QString passphrase = QStringLiteral("tea at the ritz");
+    signIn(syncFolder(), passphrase);
+    launch();
+    harness.platform.scheduler.advanceBy(0.5); // the embargo ends
+    OtherMachine other(syncFolder(), passphrase);
+    QTest::keyClicks(harness.visibleControllers().front()->textView, "typed on A");
+    harness.runSavePass();
+    QTRY_COMPARE_WITH_TIMEOUT(other.texts(), QStringList({"typed on A"}), patience);
+    other.save(harness.record("from-b", "typed on B"));
+    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("typed on B") != nullptr, patience);
+
+    const QString localName = harness.visibleControllers().front()->stickieAutosaveName();
+    const auto files = filesUnder(syncFolder());
+    ASSERT_FALSE(files.isEmpty());
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        EXPECT_TRUE(it.key().endsWith(".sealed") || it.key().endsWith("/lock"))
+            << it.key().toStdString();
+        for (const QString &secret : {QStringLiteral("from-b"), localName})
+            for (const QByteArray &form : {secret.toUtf8(), secret.toUtf8().toHex()}) {
+                EXPECT_FALSE(it.key().toUtf8().contains(form)) << it.key().toStdString();
+                EXPECT_FALSE(it.value().contains(form)) << it.key().toStdString();
+            }
+        EXPECT_FALSE(it.value().contains("plist")) << it.key().toStdString();
+    }
+}
+
+TEST_F(CloudSync, AWrongPassphraseSaysSoKeepsNotesLocalAndACorrectedOneResumes)
+{
+    const QString passphrase = QStringLiteral("tea at the ritz");
+    OtherMachine other(syncFolder(), passphrase);
+    other.save(harness.record("from-b", "typed on B"));
+    QTRY_VERIFY_WITH_TIMEOUT(filesUnder(syncFolder()).keys().filter(".sealed").size() == 1,
+                             patience);
+    const auto before = filesUnder(syncFolder());
+
+    signIn(syncFolder(), QStringLiteral("tea at the savoy"));
+    LogCapture log;
+    launch();
+    harness.platform.scheduler.advanceBy(0.5);
+    QTRY_VERIFY_WITH_TIMEOUT(!harness.platform.alerts.shown.empty(), patience);
+    EXPECT_EQ(harness.platform.alerts.shown.front().messageText, "Notes storage");
+    EXPECT_TRUE(harness.platform.alerts.shown.front().informativeText.contains("passphrase"));
+    EXPECT_EQ(log.lines().filter("the passphrase does not open the notes").size(), 1);
+    QTest::keyClicks(harness.visibleControllers().front()->textView, "typed on A meanwhile");
+    harness.runSavePass();
+    QTest::qWait(300);
+    EXPECT_EQ(filesUnder(syncFolder()), before);
+    EXPECT_EQ(harness.platform.alerts.shown.size(), 1u);
+    EXPECT_EQ(noteWithText("typed on B"), nullptr);
+
+    signIn(syncFolder(), passphrase);
+    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("typed on B") != nullptr, patience);
+    QTRY_VERIFY_WITH_TIMEOUT(other.texts().contains("typed on A meanwhile"), patience);
+    EXPECT_EQ(harness.platform.alerts.shown.size(), 1u);
 }
 
 TEST(FolderRemoteTest, AVersionInTheFolderIsNeverReplacedByOneThatHasNotSeenIt)

@@ -118,8 +118,13 @@ bool FolderRemote::settleLock()
     m_refused = false;
     m_lastFailure.clear();
     m_sealed = state == FolderLock::State::open;
-    if (!m_sealed)
+    if (!m_sealed) {
+        // Sealed files of our own and no lock left: the passphrase was dropped, and the notes
+        // must be written again in the clear for the other machines to read them.
+        if (!QDir(ownFolder()).entryList({u'*' + sealedSuffix}, QDir::Files).isEmpty())
+            requestResend();
         return true;
+    }
     const std::vector<EndToEndCipher> ciphers = m_lock.ciphers();
     if (ciphers.size() != m_envelopes.size() || m_envelopesUnder != m_lock.accountLock()) {
         // Files skipped under the keys known so far may open now.
@@ -172,10 +177,12 @@ bool FolderRemote::sealOwnFilesAgain()
         for (std::size_t i = 1; !plain && !element && i < m_envelopes.size(); ++i)
             element = m_envelopes[i].unwrap(slotOfFile(path), *bytes, &why);
         if (!element) {
-            // Not this machine's to read (a key it does not have): left as it is.
+            // Sealed under a passphrase the account no longer has, or damaged: left as it is,
+            // and the notes it held are written again from this machine's copy.
             if (!m_reported.contains(path))
                 Log::line(QStringLiteral("skipping the synced note file %1: %2").arg(path, why));
             m_reported.insert(path);
+            requestResend();
             continue;
         }
         recovered.append(*element);
@@ -200,6 +207,14 @@ bool FolderRemote::sealOwnFilesAgain()
     for (const QString &path : replaced)
         QFile::remove(path);
     return complete;
+}
+
+void FolderRemote::requestResend()
+{
+    if (m_resendRequested)
+        return;
+    m_resendRequested = true;
+    QTimer::singleShot(0, this, &Remote::resendRequested);
 }
 
 void FolderRemote::watchFolders()

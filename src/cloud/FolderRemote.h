@@ -51,6 +51,7 @@ private:
     bool settleLock();
     void refuse(const QString &message);
     bool sealOwnFilesAgain();
+    void requestResend();
     void writeQueued();
     Written write(const NoteElement &element);
     QString pathOf(const QString &name) const;
@@ -76,6 +77,7 @@ private:
     bool m_available = false;
     bool m_refused = false;
     bool m_toldUser = false;
+    bool m_resendRequested = false;
     QString m_lastFailure;
     QMap<QString, NoteElement> m_queue;
     QHash<QString, Signature> m_seen;

@@ -52,4 +52,7 @@ signals:
     // The remote will not be used as the account stands (a passphrase that does not open it):
     // said once, for the user to act on; notes stay on this machine meanwhile.
     void accessRefused(const QString &message);
+    // What this machine stored on the remote can no longer be read there (sealed under a
+    // passphrase the account no longer has): the store pushes every element it holds again.
+    void resendRequested();
 };

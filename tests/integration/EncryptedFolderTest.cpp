@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 
+#include "cloud/CloudKeyValueStore.h"
 #include "cloud/ElementEnvelope.h"
 #include "cloud/FolderRemote.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -270,4 +272,31 @@ TEST(EncryptedFolder, TheMachineWhoseLockLostSealsItsNotesAgainUnderTheWinner)
     EXPECT_EQ(filesUnder(folder.path()).keys().filter(".sealed").size(), 2);
     Machine newcomer(folder.path(), machineC);
     EXPECT_TRUE(newcomer.pulls(both)) << newcomer.notes().join('\n').toStdString();
+}
+
+// The passphrase dropped from the account and the lock removed: the notes this machine sealed
+// are written again in the clear from its own copy, so the other machines can read them.
+TEST(EncryptedFolder, APassphraseDroppedLaterWritesTheNotesAgainInTheClear)
+{
+    QTemporaryDir folder, replica;
+    const QString own = folder.path() + "/Notelark2/" + machineA;
+    auto storeWith = [&](const QString &secret) {
+        return std::make_unique<CloudKeyValueStore>(
+            replica.path(), machineA,
+            std::make_unique<FolderRemote>(folder.path(), machineA, secret));
+    };
+    {
+        auto store = storeWith(passphrase);
+        QTRY_VERIFY(store->remote()->isAvailable());
+        store->setObject(QVariantList{QVariantMap{{"name", "n1"}, {"text", "kept through it all"}}},
+                         "notesArray");
+        QTRY_COMPARE(QDir(own).entryList({"*.sealed"}, QDir::Files).size(), 1);
+        ASSERT_TRUE(store->flush(1000));
+    }
+    ASSERT_TRUE(QFile::remove(own + "/lock"));
+
+    auto store = storeWith(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(own + "/" + FolderRemote::fileNameOf("n1")), patience);
+    Machine reader(folder.path(), machineC, QString());
+    EXPECT_TRUE(reader.pulls({"n1: kept through it all"}));
 }

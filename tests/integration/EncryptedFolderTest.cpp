@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "LogCapture.h"
 
 #include "cloud/CloudKeyValueStore.h"
@@ -122,9 +123,9 @@ TEST(EncryptedFolder, NotesTravelSealedAndTheFolderShowsNeitherNamesNorText)
 {
     QTemporaryDir folder;
     Machine a(folder.path(), machineA), b(folder.path(), machineB);
-    QTRY_VERIFY(a.remote.isAvailable() && b.remote.isAvailable());
+    ASSERT_EVENTUALLY(a.remote.isAvailable() && b.remote.isAvailable());
     a.remote.push({element("shopping list", "buy oat milk", 10)});
-    QTRY_COMPARE(a.pushed.size(), 1);
+    ASSERT_EVENTUALLY_EQ(a.pushed.size(), 1);
     ASSERT_TRUE(b.pulls({"shopping list: buy oat milk"})) << b.notes().join('\n').toStdString();
     b.remote.push({element("shopping list", "buy oat milk and tea", 20, machineB)});
     ASSERT_TRUE(a.pulls({"shopping list: buy oat milk and tea"}));
@@ -151,9 +152,9 @@ TEST(EncryptedFolder, DamagedSealedFilesAreSkippedAndNeverWrittenOver)
 {
     QTemporaryDir folder;
     Machine a(folder.path(), machineA);
-    QTRY_VERIFY(a.remote.isAvailable());
+    ASSERT_EVENTUALLY(a.remote.isAvailable());
     a.remote.push({element("n1", "good", 10)});
-    QTRY_COMPARE(a.pushed.size(), 1);
+    ASSERT_EVENTUALLY_EQ(a.pushed.size(), 1);
     const QString good = sealedPath(folder.path(), machineA, "n1");
     const QByteArray goodBytes =
         filesUnder(folder.path()).value(QDir(folder.path()).relativeFilePath(good));
@@ -192,7 +193,7 @@ TEST(EncryptedFolder, DamagedSealedFilesAreSkippedAndNeverWrittenOver)
     writeFile(good, flipped(goodBytes.size() - 1));
     log.clear();
     a.remote.push({element("n1", "newer", 20)});
-    QTRY_VERIFY(!log.lines().filter("not writing over the synced note file").isEmpty());
+    ASSERT_EVENTUALLY(!log.lines().filter("not writing over the synced note file").isEmpty());
     EXPECT_EQ(filesUnder(folder.path()).value(QDir(folder.path()).relativeFilePath(good)),
               flipped(goodBytes.size() - 1));
     EXPECT_EQ(a.pushed.size(), 1);
@@ -203,9 +204,9 @@ TEST(EncryptedFolder, PlainFilesFromBeforeThePassphraseAreSealedAndMachinesWitho
     QTemporaryDir folder;
     {
         Machine plain(folder.path(), machineA, QString());
-        QTRY_VERIFY(plain.remote.isAvailable());
+        ASSERT_EVENTUALLY(plain.remote.isAvailable());
         plain.remote.push({element("n1", "written before the passphrase", 10)});
-        QTRY_COMPARE(plain.pushed.size(), 1);
+        ASSERT_EVENTUALLY_EQ(plain.pushed.size(), 1);
     }
     const QString plainFile =
         folder.path() + "/Notelark2/" + machineA + "/" + FolderRemote::fileNameOf("n1");
@@ -213,8 +214,8 @@ TEST(EncryptedFolder, PlainFilesFromBeforeThePassphraseAreSealedAndMachinesWitho
 
     Machine a(folder.path(), machineA);
     // Handed to the store, sealed, and the plain file gone.
-    QTRY_COMPARE(a.notes(), QStringList({"n1: written before the passphrase"}));
-    QTRY_VERIFY(!QFile::exists(plainFile));
+    ASSERT_EVENTUALLY_EQ(a.notes(), QStringList({"n1: written before the passphrase"}));
+    ASSERT_EVENTUALLY(!QFile::exists(plainFile));
     EXPECT_TRUE(QFile::exists(sealedPath(folder.path(), machineA, "n1")));
     Machine reader(folder.path(), machineC);
     EXPECT_TRUE(reader.pulls({"n1: written before the passphrase"}));
@@ -223,7 +224,7 @@ TEST(EncryptedFolder, PlainFilesFromBeforeThePassphraseAreSealedAndMachinesWitho
     const auto before = filesUnder(folder.path());
     LogCapture log;
     Machine b(folder.path(), machineB, QString());
-    QTRY_COMPARE(b.refusals.size(), 1);
+    ASSERT_EVENTUALLY_EQ(b.refusals.size(), 1);
     EXPECT_TRUE(b.refusals.front().contains("the account has no passphrase"));
     b.remote.push({element("n2", "plain text", 30, machineB)});
     QTest::qWait(100);
@@ -242,14 +243,14 @@ TEST(EncryptedFolder, TheMachineWhoseLockLostSealsItsNotesAgainUnderTheWinner)
     QTemporaryDir folder, elsewhere;
     {
         Machine b(elsewhere.path(), machineB);
-        QTRY_VERIFY(b.remote.isAvailable());
+        ASSERT_EVENTUALLY(b.remote.isAvailable());
         b.remote.push({element("from B", "sealed apart", 10, machineB)});
-        QTRY_COMPARE(b.pushed.size(), 1);
+        ASSERT_EVENTUALLY_EQ(b.pushed.size(), 1);
     }
     Machine a(folder.path(), machineA);
-    QTRY_VERIFY(a.remote.isAvailable());
+    ASSERT_EVENTUALLY(a.remote.isAvailable());
     a.remote.push({element("from A", "sealed here", 20)});
-    QTRY_COMPARE(a.pushed.size(), 1);
+    ASSERT_EVENTUALLY_EQ(a.pushed.size(), 1);
     // The sync tool brings B's subfolder over.
     const QString theirs = "/Notelark2/" + machineB;
     QDir().mkpath(folder.path() + theirs);
@@ -287,16 +288,16 @@ TEST(EncryptedFolder, APassphraseDroppedLaterWritesTheNotesAgainInTheClear)
     };
     {
         auto store = storeWith(passphrase);
-        QTRY_VERIFY(store->remote()->isAvailable());
+        ASSERT_EVENTUALLY(store->remote()->isAvailable());
         store->setObject(QVariantList{QVariantMap{{"name", "n1"}, {"text", "kept through it all"}}},
                          "notesArray");
-        QTRY_COMPARE(QDir(own).entryList({"*.sealed"}, QDir::Files).size(), 1);
+        ASSERT_EVENTUALLY_EQ(QDir(own).entryList({"*.sealed"}, QDir::Files).size(), 1);
         ASSERT_TRUE(store->flush(1000));
     }
     ASSERT_TRUE(QFile::remove(own + "/lock"));
 
     auto store = storeWith(QString());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(own + "/" + FolderRemote::fileNameOf("n1")), patience);
+    ASSERT_EVENTUALLY_WITHIN(QFile::exists(own + "/" + FolderRemote::fileNameOf("n1")), patience);
     Machine reader(folder.path(), machineC, QString());
     EXPECT_TRUE(reader.pulls({"n1: kept through it all"}));
 }

@@ -115,7 +115,7 @@ bool FolderRemote::settleLock()
         m_lastFailure = why;
         return false;
     }
-    m_refused = false;
+    clearRefusal();
     m_lastFailure.clear();
     m_sealed = state == FolderLock::State::open;
     if (!m_sealed) {
@@ -141,18 +141,11 @@ bool FolderRemote::settleLock()
 
 void FolderRemote::refuse(const QString &message)
 {
-    if (m_refused)
-        return;
-    m_refused = true;
     m_sealed = false;
     m_envelopes.clear();
     m_envelopesUnder.clear();
     m_resealedUnder.clear();
-    emit failed(message);
-    // Once per account: a folder that comes and goes must not raise the alert each time.
-    if (!m_toldUser)
-        emit accessRefused(message);
-    m_toldUser = true;
+    refuseAccess(message);
 }
 
 // This machine's files that are not sealed under the account's lock (plain ones from before the

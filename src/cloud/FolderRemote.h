@@ -75,8 +75,6 @@ private:
     QByteArray m_resealedUnder;
     bool m_started = false;
     bool m_available = false;
-    bool m_refused = false;
-    bool m_toldUser = false;
     bool m_resendRequested = false;
     QString m_lastFailure;
     QMap<QString, NoteElement> m_queue;

@@ -3,7 +3,8 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = PropertyListFuzz KeyedArchiveFuzz TextDecryptionFuzz NoteRecordFuzz
+FUZZ_TARGETS = PropertyListFuzz KeyedArchiveFuzz TextDecryptionFuzz NoteRecordFuzz \
+    RemoteElementFuzz AccountFileFuzz
 CRASH_KILLS ?= 1000
 JOBS ?= $(shell nproc)
 

@@ -1,6 +1,10 @@
 // Writes the seed corpus of the fuzz targets with the application's own writers, so that the
 // seeds hold every key and every value kind a real note file holds:
 //   SeedWriter <folder>   (then check <folder>/* in under fuzz/corpus/)
+//   SeedWriter --lock     (prints a new account lock for FuzzAccountLock.h)
+#include "FuzzAccountLock.h"
+
+#include "cloud/ElementEnvelope.h"
 #include "platform/KeyedArchive.h"
 #include "platform/PropertyList.h"
 #include "store/AES256.h"
@@ -13,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
 #include <limits>
 
 namespace K = StickiePlistKey;
@@ -46,6 +51,51 @@ QVariantMap fullRecord(const QString &text)
     };
 }
 
+NoteElement element(const QString &name, const QString &text)
+{
+    NoteElement element;
+    element.name = name;
+    element.record = fullRecord(text);
+    element.record.insert(StickiePlistKey::name, name);
+    element.stamp = {1765550000000, QStringLiteral("machine-a")};
+    element.history = {{element.stamp.machine, element.stamp.clock},
+                       {QStringLiteral("machine-b"), 1765540000000}};
+    return element;
+}
+
+// The first byte picks how the remote element fuzzer reads the rest: 0 plain, 1 sealed, 2 lock.
+QByteArray mode(char kind, const QByteArray &bytes)
+{
+    return QByteArray(1, kind) + bytes;
+}
+
+void writeRemoteSeeds(const QString &folder)
+{
+    const ElementEnvelope plain;
+    const ElementEnvelope sealed(FuzzAccountLock::cipher());
+    NoteElement deleted = element(QStringLiteral("note2"), QString());
+    deleted.deleted = true;
+    deleted.record.clear();
+    write(folder, "plain", mode(0, plain.wrap(element(QStringLiteral("note1"), "milk"))));
+    write(folder, "plain-deleted", mode(0, plain.wrap(deleted)));
+    write(folder, "sealed", mode(1, sealed.wrap(element(QStringLiteral("note1"), "eggs"))));
+    write(folder, "sealed-other-slot", mode(1, sealed.wrap(deleted)));
+    write(folder, "lock", mode(2, FuzzAccountLock::lock()));
+}
+
+void writeAccountSeeds(const QString &folder)
+{
+    const auto account = [](const QVariantMap &keys) { return PropertyList::toXml(keys); };
+    write(folder, "folder", account({{"folder", QStringLiteral("/home/user/Sync")}}));
+    write(folder, "server",
+          account({{"server", QStringLiteral("redis://anna:s3cret@127.0.0.1:6380/2")},
+                   {"passphrase", QStringLiteral("correct horse")}}));
+    write(folder, "both",
+          account({{"folder", QStringLiteral("~/Sync")},
+                   {"server", QStringLiteral("redis://:pw@[::1]")}}));
+    write(folder, "wrong-types", account({{"folder", qint64(1)}, {"server", QVariantList{}}}));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,13 +103,20 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     if (argc != 2)
         return 2;
+    if (QByteArray(argv[1]) == "--lock") {
+        const auto created = EndToEndCipher::create(FuzzAccountLock::passphrase);
+        if (!created)
+            return 1;
+        std::printf("%s\n", created->first.toHex().constData());
+        return 0;
+    }
     const QString root = QString::fromLocal8Bit(argv[1]);
     const double huge = 1e308;
 
     QVariantMap folded = fullRecord(QStringLiteral("Shopping list\nmilk\neggs"));
     folded.insert(K::collapsed, true);
     folded.insert(K::expandedHeight, huge);
-    QVariantMap wrongTypes{{K::text, qint64(3)},        {K::visible, QStringLiteral("YES")},
+    QVariantMap wrongTypes{{K::text, qint64(3)},         {K::visible, QStringLiteral("YES")},
                            {K::colour, QByteArray("x")}, {K::fontSize, QStringLiteral("12pt")},
                            {K::name, QVariantList{1}},   {K::origin, QStringLiteral("0,0")},
                            {K::winSize, QVariantMap{}},  {K::expandedHeight, true}};
@@ -80,9 +137,9 @@ int main(int argc, char **argv)
     const QString plists = root + QStringLiteral("/PropertyListFuzz");
     write(plists, "record", PropertyList::toXml(fullRecord(QStringLiteral("text"))));
     write(plists, "nested",
-          PropertyList::toXml(QVariant(QVariantList{
-              QVariantMap{{"a", QVariantList{qint64(-1), 2.5, true}}}, QByteArray("\0\1", 2),
-              QStringLiteral("<&>")})));
+          PropertyList::toXml(
+              QVariant(QVariantList{QVariantMap{{"a", QVariantList{qint64(-1), 2.5, true}}},
+                                    QByteArray("\0\1", 2), QStringLiteral("<&>")})));
     write(plists, "defaults",
           PropertyList::toXml(QVariantMap{{"storeOption", qint64(0)},
                                           {"nonFocusTransparency", 0.97},
@@ -97,10 +154,13 @@ int main(int argc, char **argv)
     const QString texts = root + QStringLiteral("/TextDecryptionFuzz");
     write(texts, "empty", AES256::encryptString(QString(), AppDelegate::passphrase).toLatin1());
     write(texts, "short", AES256::encryptString("milk", AppDelegate::passphrase).toLatin1());
-    write(texts, "unicode",
-          AES256::encryptString(QStringLiteral("Grüße 🗒\nzweite Zeile"), AppDelegate::passphrase)
-              .toLatin1());
+    write(
+        texts, "unicode",
+        AES256::encryptString(QStringLiteral("Grüße 🗒\nzweite Zeile"), AppDelegate::passphrase)
+            .toLatin1());
     write(texts, "long",
           AES256::encryptString(QString(300, u'x'), AppDelegate::passphrase).toLatin1());
+    writeRemoteSeeds(root + QStringLiteral("/RemoteElementFuzz"));
+    writeAccountSeeds(root + QStringLiteral("/AccountFileFuzz"));
     return 0;
 }

@@ -10,8 +10,10 @@ class CloudDataFolder
 {
 public:
     static QString path();
-    // Made on first use and kept.
-    static QString machineId();
+    // Made on first use and kept; made anew when the profile was copied from another computer
+    // (told by the system's own machine id, read from `systemIdFile`), so two computers never
+    // write as one.
+    static QString machineId(const QString &systemIdFile = QStringLiteral("/etc/machine-id"));
     // The replica folder of the account with that identity token.
     static QString replicaPath(const QByteArray &identityToken);
 };

@@ -30,7 +30,7 @@ public:
     // did not see a version arriving meanwhile is a concurrent edit of it.
     bool synchronize() override;
     // Waits at most `msecs` for what is pending to reach the remote; true when it did.
-    bool flush(int msecs);
+    bool flush(int msecs) override;
 
     Replica &replica() { return m_replica; }
     Remote *remote() const { return m_remote.get(); }

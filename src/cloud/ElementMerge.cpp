@@ -1,5 +1,7 @@
 #include "ElementMerge.h"
 
+#include "platform/PropertyList.h"
+
 namespace {
 
 bool covers(const ElementHistory &seen, const ElementHistory &other)
@@ -13,8 +15,10 @@ bool covers(const ElementHistory &seen, const ElementHistory &other)
 
 ElementHistory joined(ElementHistory history, const ElementHistory &other)
 {
-    for (auto it = other.cbegin(); it != other.cend(); ++it)
-        history[it.key()] = std::max(history.value(it.key()), it.value());
+    for (auto it = other.cbegin(); it != other.cend(); ++it) {
+        const auto mine = history.constFind(it.key());
+        history.insert(it.key(), mine == history.cend() ? it.value() : std::max(*mine, it.value()));
+    }
     return history;
 }
 
@@ -43,6 +47,15 @@ NoteElement keptCopyOf(const NoteElement &loser)
     return copy;
 }
 
+// The version every machine takes for the later edit: the later stamp; of equal stamps (two
+// machines sharing one id, as after copying a profile) the greater written form.
+bool isLater(const NoteElement &a, const NoteElement &b)
+{
+    if (a.stamp != b.stamp)
+        return a.stamp > b.stamp;
+    return PropertyList::toXml(a.toPlist()) > PropertyList::toXml(b.toPlist());
+}
+
 } // namespace
 
 ElementMerge::Order ElementMerge::compare(const ElementHistory &local, const ElementHistory &remote)
@@ -66,13 +79,15 @@ ElementMerge::Outcome ElementMerge::merge(const NoteElement &local, const NoteEl
     case Order::remoteNewer:
         return {remote, std::nullopt};
     case Order::same:
-        // Equal histories hold equal notes; should a damaged copy differ, the later stamp
-        // decides the same way everywhere.
-        return {remote.stamp > local.stamp ? remote : local, std::nullopt};
+        // Equal histories hold equal notes unless two machines share one id; then they are
+        // concurrent edits like any other.
+        if (local == remote)
+            return {local, std::nullopt};
+        break;
     case Order::concurrent:
         break;
     }
-    const bool remoteWins = remote.stamp > local.stamp;
+    const bool remoteWins = isLater(remote, local);
     const NoteElement &winner = remoteWins ? remote : local;
     const NoteElement &loser = remoteWins ? local : remote;
     Outcome outcome{winner, std::nullopt};

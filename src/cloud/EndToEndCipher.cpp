@@ -38,11 +38,14 @@ const unsigned char *bytesOf(const QByteArray &bytes)
     return reinterpret_cast<const unsigned char *>(bytes.constData());
 }
 
-// A stored lock chooses the costs, so they are bounded: a forged lock must not make a machine
-// spend gigabytes or minutes.
+// A stored lock chooses the costs, so they are bounded: anyone who can write the lock could
+// otherwise make every machine of the account stall and allocate gigabytes. Up to twice the
+// memory and twice the rounds of the costs we write.
 bool acceptableCosts(quint8 logN, quint8 r, quint8 p)
 {
-    return logN >= 10 && logN <= 20 && r >= 1 && r <= 16 && p >= 1 && p <= 4;
+    constexpr quint64 ourMemory = 128 * (quint64(1) << scryptLogN) * scryptR;
+    return logN >= 10 && logN <= 20 && r >= 1 && r <= 16 && p >= 1 && p <= 2 * scryptP &&
+           128 * (quint64(1) << logN) * r <= 2 * ourMemory;
 }
 
 std::optional<QByteArray> deriveKeys(const QString &passphrase, const QByteArray &salt, quint8 logN,

@@ -61,7 +61,7 @@ std::optional<NoteElement> NoteElement::fromPlist(const QVariantMap &plist, QStr
     const auto name = nonEmptyString(plist.value(Key::name));
     const auto clock = integerValue(plist.value(Key::clock));
     const auto machine = nonEmptyString(plist.value(Key::machine));
-    if (!name || !clock || !machine)
+    if (!name || !clock || *clock < 0 || !machine)
         return refuse(why, QStringLiteral("no name, clock or machine"));
     element.name = *name;
     element.stamp = {*clock, *machine};
@@ -76,7 +76,7 @@ std::optional<NoteElement> NoteElement::fromPlist(const QVariantMap &plist, QStr
     const QVariantMap history = plist.value(Key::history).toMap();
     for (auto it = history.cbegin(); it != history.cend(); ++it) {
         const auto seen = integerValue(it.value());
-        if (it.key().isEmpty() || !seen)
+        if (it.key().isEmpty() || !seen || *seen < 0)
             return refuse(why, QStringLiteral("an unreadable history"));
         element.history.insert(it.key(), *seen);
     }

@@ -143,7 +143,11 @@ QVariant valueFromNode(plist_t node)
     case PLIST_STRING: {
         uint64_t length = 0;
         const char *text = plist_get_string_ptr(node, &length);
-        return QVariant(QString::fromUtf8(text, text ? static_cast<qsizetype>(length) : 0));
+        // Cut at a NUL, as writing does, so that what is read is written back the same and a
+        // value read from elsewhere never turns into another one on our disk.
+        const qsizetype size =
+            text ? static_cast<qsizetype>(qstrnlen(text, static_cast<size_t>(length))) : 0;
+        return QVariant(QString::fromUtf8(text, size));
     }
     case PLIST_DATA: {
         uint64_t length = 0;

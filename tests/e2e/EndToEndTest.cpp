@@ -97,7 +97,8 @@ protected:
         return opened;
     }
 
-    static inline const QString lastWords = QStringLiteral("Draft, then the last words");
+    // What the note holds at the end; grows when a pass came while the last words were typed.
+    QString lastWords = QStringLiteral("Draft, then the last words");
 
     // Types "Draft", waits until a save pass has written it, then types the rest of
     // lastWords: the next pass is then about 2 seconds away. The note's name, or nullopt.
@@ -106,12 +107,22 @@ protected:
         if (!xvfb.type(note, QStringLiteral("Draft")))
             return std::nullopt;
         const std::optional<QString> name = waitForNoteWithText(QStringLiteral("Draft"));
-        if (!name || !xvfb.type(note, lastWords.mid(5)))
-            return std::nullopt;
-        // xdotool returns once the X server has the keys; give the application a moment to
-        // take them from its connection, as a user's last keys always are before the end.
-        QThread::msleep(300);
-        return name;
+        QString rest = lastWords.mid(5);
+        for (int attempt = 0; name && attempt < 5; ++attempt) {
+            const QByteArray before = profile.fileBytes(*name);
+            if (!xvfb.type(note, rest))
+                return std::nullopt;
+            // xdotool returns once the X server has the keys; give the application a moment
+            // to take them from its connection, as a user's last keys always are before the end.
+            QThread::msleep(300);
+            // Unchanged: no pass came while typing, so only the last save can keep the words.
+            if (profile.fileBytes(*name) == before)
+                return name;
+            // On a busy machine a pass saved them already; type more for the end to save.
+            rest = QStringLiteral(".");
+            lastWords += rest;
+        }
+        return std::nullopt;
     }
 
     // The whole text reached the file, the note still open, written after `end` came.

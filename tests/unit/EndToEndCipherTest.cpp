@@ -80,6 +80,13 @@ TEST(EndToEndCipherTest, ALockOpensOnlyWithItsPassphrase)
     newerLock[0] = char(2);
     QByteArray greedyLock = account().lock;
     greedyLock[2] = char(40); // 2^40 scrypt rounds
+    // Within what scrypt allows, but a stall of seconds and a quarter of a gigabyte on every
+    // machine of the account, for anyone who can write the lock.
+    QByteArray hungryLock = account().lock;
+    hungryLock[2] = char(17);
+    hungryLock[3] = char(16);
+    QByteArray slowLock = account().lock;
+    slowLock[4] = char(4);
     struct Case {
         const char *label;
         QString passphrase;
@@ -93,6 +100,10 @@ TEST(EndToEndCipherTest, ALockOpensOnlyWithItsPassphrase)
         {"newer lock", QStringLiteral("correct horse battery staple"), newerLock,
          Status::newerVersion},
         {"costs out of bounds", QStringLiteral("correct horse battery staple"), greedyLock,
+         Status::damaged},
+        {"costs of a quarter gigabyte", QStringLiteral("correct horse battery staple"), hungryLock,
+         Status::damaged},
+        {"four times the rounds", QStringLiteral("correct horse battery staple"), slowLock,
          Status::damaged},
         {"truncated lock", QStringLiteral("correct horse battery staple"), account().lock.left(30),
          Status::damaged},

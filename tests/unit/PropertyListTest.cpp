@@ -132,6 +132,19 @@ TEST(PropertyListTest, KeysWithSpecialCharactersRoundTrip)
     EXPECT_EQ(PropertyList::dictionaryFromXml(PropertyList::toXml(dictionary)), dictionary);
 }
 
+// A value read from a file we did not write reads as what we would write back, so re-saving
+// it never turns it into something else (a synced element's machine of NULs became "").
+TEST(PropertyListTest, AStringWithANulReadsAsItIsWrittenBack)
+{
+    const QByteArray xml = QByteArray("<plist version=\"1.0\"><dict><key>machine</key>"
+                                      "<string>ab") +
+                           QByteArray(1, '\0') + QByteArray("cd</string></dict></plist>");
+    const auto read = PropertyList::dictionaryFromXml(xml);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->value(QStringLiteral("machine")), QVariant(QStringLiteral("ab")));
+    EXPECT_EQ(PropertyList::dictionaryFromXml(PropertyList::toXml(*read)), read);
+}
+
 TEST(PropertyListTest, ValuesWithoutAPropertyListTypeAreLeftOut)
 {
     const QVariantMap dictionary{{QStringLiteral("kept"), qint64(1)},

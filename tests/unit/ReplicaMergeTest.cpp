@@ -220,6 +220,26 @@ TEST(ReplicaMergeTest, MachinesThatMeetConflictsInAnyOrderAgree)
     EXPECT_EQ(first.replica.notesArray(), second.replica.notesArray());
 }
 
+// Two machines of one id (a copied profile) saving at the same millisecond make edits with
+// equal stamps; whichever side meets them, the same text wins and the other is kept.
+TEST(ReplicaMergeTest, EditsWithEqualStampsMergeAlikeOnBothSides)
+{
+    qint64 clock = 1'000'000;
+    Machine a("same", &clock), b("same", &clock);
+    a.save("n1", "base");
+    b.replica.mergeRemote(a.replica.elements().values());
+    clock += 10;
+    a.save("n1", "A");
+    b.save("n1", "B");
+    exchange(a, b);
+    EXPECT_EQ(a.replica.notesArray(), b.replica.notesArray());
+    QStringList notes = a.notes();
+    notes.sort();
+    EXPECT_EQ(notes.size(), 2);
+    EXPECT_TRUE(notes.contains("A") || notes.contains("(A)"));
+    EXPECT_TRUE(notes.contains("B") || notes.contains("(B)"));
+}
+
 TEST(ReplicaMergeTest, ASavedNoteMovesToTheEndOnEveryMachine)
 {
     qint64 clock = 1'000'000;
@@ -311,6 +331,10 @@ TEST(NoteElementTest, ReadsBackWhatItWritesAndRefusesWhatItCannotRead)
         {"record not a dictionary", "record", QVariantList{1, 2}},
         {"clock not a number", "clock", "soon"},
         {"history not numbers", "history", QVariantMap{{"aaaa", "x"}}},
+        // A clock past 2^63 in a file reads as a negative number: it would make two machines
+        // merge the same versions into different histories.
+        {"negative clock", "clock", qint64(-1)},
+        {"negative history", "history", QVariantMap{{"aaaa", qint64(-5)}}},
     };
     for (const Case &c : cases) {
         QVariantMap plist = element.toPlist();

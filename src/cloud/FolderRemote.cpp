@@ -181,8 +181,15 @@ bool FolderRemote::sealOwnFilesAgain()
         recovered.append(*element);
         oldFiles.append(path);
     }
-    if (!recovered.isEmpty())
-        QTimer::singleShot(0, this, [this, recovered] { emit pulled(recovered); });
+    // Handed to the store once: a file left for a later round must not keep it merging.
+    QList<NoteElement> unseen;
+    for (qsizetype i = 0; i < recovered.size(); ++i) {
+        if (!m_handedOver.contains(oldFiles[i]))
+            unseen.append(recovered[i]);
+        m_handedOver.insert(oldFiles[i]);
+    }
+    if (!unseen.isEmpty())
+        QTimer::singleShot(0, this, [this, unseen] { emit pulled(unseen); });
     bool complete = true;
     QStringList replaced;
     for (qsizetype i = 0; i < recovered.size(); ++i) {
@@ -192,14 +199,18 @@ bool FolderRemote::sealOwnFilesAgain()
         else
             complete = false; // the merge comes back through the store; tried again later
     }
+    // A replaced file's note is in its new file, which every machine reads under the account's
+    // lock; the old lock is given up only once nothing depends on it.
+    for (const QString &path : replaced)
+        QFile::remove(path);
     QString error;
+    if (!complete)
+        return false;
     if (!m_lock.adoptAccountLock(&error)) {
         emit failed(error);
         return false;
     }
-    for (const QString &path : replaced)
-        QFile::remove(path);
-    return complete;
+    return true;
 }
 
 void FolderRemote::requestResend()

@@ -80,6 +80,7 @@ private:
     QMap<QString, NoteElement> m_queue;
     QHash<QString, Signature> m_seen;
     QSet<QString> m_reported;
+    QSet<QString> m_handedOver;
     QFileSystemWatcher m_watcher;
     QTimer m_poll;
     QTimer m_notice;

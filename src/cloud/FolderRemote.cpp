@@ -120,9 +120,12 @@ bool FolderRemote::settleLock()
     m_sealed = state == FolderLock::State::open;
     if (!m_sealed) {
         // Sealed files of our own and no lock left: the passphrase was dropped, and the notes
-        // must be written again in the clear for the other machines to read them.
-        if (!QDir(ownFolder()).entryList({u'*' + sealedSuffix}, QDir::Files).isEmpty())
+        // must be written again in the clear for the other machines to read them. Looked for
+        // once: the subfolder may hold thousands of files.
+        if (!m_lookedForSealedFiles &&
+            !QDir(ownFolder()).entryList({u'*' + sealedSuffix}, QDir::Files).isEmpty())
             requestResend();
+        m_lookedForSealedFiles = true;
         return true;
     }
     const std::vector<EndToEndCipher> ciphers = m_lock.ciphers();

@@ -76,6 +76,7 @@ private:
     bool m_started = false;
     bool m_available = false;
     bool m_resendRequested = false;
+    bool m_lookedForSealedFiles = false;
     QString m_lastFailure;
     QMap<QString, NoteElement> m_queue;
     QHash<QString, Signature> m_seen;

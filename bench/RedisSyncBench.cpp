@@ -1,3 +1,4 @@
+#include "NotesArray.h"
 #include "RedisServer.h"
 #include "cloud/CloudKeyValueStore.h"
 #include "cloud/ElementEnvelope.h"
@@ -40,15 +41,7 @@ struct Machine {
         if (!QTest::qWaitFor([&] { return remote->isAvailable(); }, 10000))
             qWarning("the server did not become available");
     }
-    void save(const QVariantMap &record) const
-    {
-        QVariantList notes = store->objectForKey(notesArray).toList();
-        notes.removeIf([&](const QVariant &element) {
-            return element.toMap().value(QStringLiteral("name")) == record.value("name");
-        });
-        notes.append(record);
-        store->setObject(notes, notesArray);
-    }
+    void save(const QVariantMap &record) const { NotesArray::save(*store, record); }
     bool has(const QString &name, const QString &text) const
     {
         for (const QVariant &element : store->objectForKey(notesArray).toList())

@@ -72,7 +72,7 @@ public:
 
 std::unique_ptr<SearchFolder> s_folder;
 
-SearchFolder &folder()
+SearchFolder &sharedSearchFolder()
 {
     if (!s_folder)
         s_folder = std::make_unique<SearchFolder>();
@@ -82,7 +82,7 @@ SearchFolder &folder()
 // Showing the window with an empty field: every record of the folder read.
 void BM_ShowSearchWindow(benchmark::State &state)
 {
-    NoteSearchManager &search = *folder().search;
+    NoteSearchManager &search = *sharedSearchFolder().search;
     search.searchField->clear();
     for (auto _ : state) {
         search.showManager();
@@ -98,7 +98,7 @@ void BM_ShowSearchWindow(benchmark::State &state)
 // found near the start of every note.
 void BM_SearchAllNotes(benchmark::State &state)
 {
-    NoteSearchManager &search = *folder().search;
+    NoteSearchManager &search = *sharedSearchFolder().search;
     const QStringList terms = {QStringLiteral("rarity"), QStringLiteral("zqxj"),
                                QStringLiteral("e")};
     const QString term = terms.at(state.range(0));

@@ -1,9 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include "store/AES256.h"
+#include "store/NoteText.h"
 
-const QString AppDelegate::passphrase =
-    QStringLiteral("GYIqaeyq *tbxwyoLdye = [wiyh ajfxJcshet:[gruk bodyText] usingPhrases:");
+const QString AppDelegate::passphrase = NoteText::passphrase();
 
 QString AppDelegate::encryptString(const QString &text, const QString &key)
 {

@@ -5,7 +5,6 @@
 #include "app/AppDelegate.h"
 #include "browsers/BrowserTable.h"
 #include "platform/Log.h"
-#include "platform/UserDefaults.h"
 #include "store/PlistValue.h"
 #include "store/StickieRecord.h"
 
@@ -16,8 +15,6 @@
 
 namespace {
 
-const QString nameColumn = QStringLiteral("name");
-const QString colourColumn = QStringLiteral("colour");
 const QString closedColumn = QStringLiteral("closed");
 const QString contextColumn = QStringLiteral("context");
 const QString contextKey = QStringLiteral("context");
@@ -25,29 +22,16 @@ const QString contextKey = QStringLiteral("context");
 } // namespace
 
 NoteSearchManager::NoteSearchManager(AppDelegate &app, QObject *parent)
-    : QObject(parent), defaults(&UserDefaults::standardUserDefaults()), m_app(app),
-      m_window(std::make_unique<QWidget>()), m_ui(std::make_unique<Ui::Search>())
+    : BrowserWindow(app, parent), m_ui(std::make_unique<Ui::Search>())
 {
-    m_ui->setupUi(m_window.get());
-    mainWindow = m_window.get();
-    mainTableView = m_ui->mainTableView;
-    progIndicator = m_ui->progIndicator;
+    m_ui->setupUi(window());
     searchField = m_ui->searchField;
-    progIndicator->hide();
-
-    m_table = new BrowserTable(
-        mainTableView,
-        {{nameColumn, tr("Note")},
-         {colourColumn, tr("Colour")},
-         {closedColumn, tr("Closed")},
-         {contextColumn, tr("Context")}},
-        {nameColumn, colourColumn, closedColumn, contextColumn},
-        [this] { return numberOfRowsInTableView(mainTableView); },
-        [this](const QString &identifier, int row) {
-            return tableViewTextForTableColumn(identifier, row);
-        });
-    connect(m_table, &BrowserTable::sortDescriptorsDidChange, this,
-            &NoteSearchManager::tableViewSortDescriptorsDidChange);
+    attachTable(m_ui->mainTableView, m_ui->progIndicator,
+                {{nameColumn, tr("Note")},
+                 {colourColumn, tr("Colour")},
+                 {closedColumn, tr("Closed")},
+                 {contextColumn, tr("Context")}},
+                {nameColumn, colourColumn, closedColumn, contextColumn});
     QHeaderView *header = mainTableView->horizontalHeader();
     header->resizeSection(m_table->columnOf(nameColumn), 160);
     header->resizeSection(m_table->columnOf(colourColumn), 70);
@@ -58,34 +42,20 @@ NoteSearchManager::NoteSearchManager(AppDelegate &app, QObject *parent)
     connect(searchField, &QLineEdit::textChanged, this, &NoteSearchManager::searchRaverere);
     connect(mainTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &NoteSearchManager::tableViewSelectionDidChange);
-    mainTableView->installEventFilter(this);
 }
 
-// The window dies with this object: its table must not call back into a half-destroyed one.
+// The field outlives this object by a moment: typing must not reach a half-destroyed search.
 NoteSearchManager::~NoteSearchManager()
 {
-    if (mainTableView) {
-        mainTableView->removeEventFilter(this);
-        mainTableView->disconnect(this);
-        if (QItemSelectionModel *selection = mainTableView->selectionModel())
-            selection->disconnect(this);
-    }
     if (searchField)
         searchField->disconnect(this);
 }
 
 void NoteSearchManager::showManager()
 {
-    matches.clear();
-    matches.reserve(10);
     allnotes.clear();
     allnotes.reserve(10);
-    m_table->reloadData(); // the view never holds rows that are gone
-    mainWindow->show();
-    mainWindow->raise();
-    mainWindow->activateWindow();
-    searchField->setFocus();
-    progIndicator->show();
+    bringForwardEmpty(searchField);
     allnotes = m_app.getPlistsFromStoreInUse();
     if (searchField->text().isEmpty()) {
         m_table->clearSortIndicator();
@@ -122,47 +92,26 @@ void NoteSearchManager::searchRaverere()
     progIndicator->hide();
 }
 
-int NoteSearchManager::numberOfRowsInTableView(const QTableView *tableView) const
+QString NoteSearchManager::ownColumnText(const QString &identifier, const QVariantMap &match) const
 {
-    return tableView == mainTableView ? static_cast<int>(matches.size()) : 0;
-}
-
-QString NoteSearchManager::tableViewTextForTableColumn(const QString &identifier, int row) const
-{
-    if (row < 0 || row >= matches.size())
-        return {};
-    const QVariantMap &match = matches.at(row);
-    if (identifier == nameColumn)
-        return m_app.getSummaryForNote(match);
     if (identifier == contextColumn)
         return PlistValue::stringValue(match.value(contextKey)).value_or(QString());
-    const StickieRecord record = StickieRecord::fromPlist(match);
-    if (identifier == colourColumn)
-        return record.colour.value_or(QString());
     if (identifier == closedColumn)
-        return record.visible ? QStringLiteral("NO") : QStringLiteral("YES");
+        return StickieRecord::fromPlist(match).visible ? QStringLiteral("NO")
+                                                       : QStringLiteral("YES");
     return {};
 }
 
-void NoteSearchManager::tableViewSortDescriptorsDidChange(const QString &identifier,
-                                                          Qt::SortOrder order)
+QVariant NoteSearchManager::ownColumnSortKey(const QString &identifier,
+                                             const QVariantMap &match) const
 {
-    BrowserTableModel::sortRecords(
-        matches,
-        [this, &identifier](const QVariantMap &match) -> QVariant {
-            if (identifier == nameColumn)
-                return m_app.getSummaryForNote(match);
-            if (identifier == contextColumn) {
-                const auto context = PlistValue::stringValue(match.value(contextKey));
-                return context ? QVariant(*context) : QVariant();
-            }
-            const StickieRecord record = StickieRecord::fromPlist(match);
-            if (identifier == closedColumn)
-                return !record.visible;
-            return record.colour ? QVariant(*record.colour) : QVariant();
-        },
-        order);
-    m_table->reloadData();
+    if (identifier == contextColumn) {
+        const auto context = PlistValue::stringValue(match.value(contextKey));
+        return context ? QVariant(*context) : QVariant();
+    }
+    if (identifier == closedColumn)
+        return !StickieRecord::fromPlist(match).visible;
+    return {};
 }
 
 void NoteSearchManager::tableViewSelectionDidChange()
@@ -183,11 +132,7 @@ void NoteSearchManager::tableViewSelectionDidChange()
 
 void NoteSearchManager::tableViewNewRestoreMatchAction(const QVariantMap &match)
 {
-    Log::atVerbosity(
-        4,
-        QStringLiteral("instruction received to restore %1").arg(PlistValue::description(match)));
-    m_app.restoreStickie(match);
-    matches.removeAll(match);
+    restoreMatch(match);
     m_table->reloadData();
 }
 
@@ -196,19 +141,6 @@ void NoteSearchManager::tableViewNewDeleteMatchAction(int tag)
     if (tag < 0 || tag >= matches.size())
         return;
     deleteMatch(matches.at(tag));
-}
-
-void NoteSearchManager::permanentlyDeleteMatch(const QVariantMap &match)
-{
-    Log::atVerbosity(
-        4, QStringLiteral("instruction received to delete %1").arg(PlistValue::description(match)));
-    m_app.deleteStickieFromStore(match);
-    showManager();
-}
-
-QString NoteSearchManager::getStickieDirectory()
-{
-    return m_app.getStickieDirectory();
 }
 
 // Tabbing into the results selects nothing yet, and an arrow key on a list of one row would

@@ -5,20 +5,14 @@
 #include "app/AppDelegate.h"
 #include "browsers/BrowserTable.h"
 #include "browsers/ZB_ButtonTableCellView.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
-#include "store/PlistValue.h"
 #include "store/StickieRecord.h"
 
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 
 namespace {
 
-const QString nameColumn = QStringLiteral("name");
 const QString lengthColumn = QStringLiteral("length");
-const QString colourColumn = QStringLiteral("colour");
 const QString deleteColumn = QStringLiteral("delete");
 const QString restoreColumn = QStringLiteral("restore");
 
@@ -27,29 +21,16 @@ constexpr int buttonColumnWidth = 32;
 } // namespace
 
 StickieDataManager::StickieDataManager(AppDelegate &app, QObject *parent)
-    : QObject(parent), defaults(&UserDefaults::standardUserDefaults()), m_app(app),
-      m_window(std::make_unique<QWidget>()), m_ui(std::make_unique<Ui::NoteManager>())
+    : BrowserWindow(app, parent), m_ui(std::make_unique<Ui::NoteManager>())
 {
-    m_ui->setupUi(m_window.get());
-    mainWindow = m_window.get();
-    mainTableView = m_ui->mainTableView;
-    progIndicator = m_ui->progIndicator;
-    progIndicator->hide();
-
-    m_table = new BrowserTable(
-        mainTableView,
-        {{nameColumn, tr("Note")},
-         {lengthColumn, tr("Length")},
-         {colourColumn, tr("Colour")},
-         {deleteColumn, QString()},
-         {restoreColumn, QString()}},
-        {nameColumn, lengthColumn, colourColumn},
-        [this] { return numberOfRowsInTableView(mainTableView); },
-        [this](const QString &identifier, int row) {
-            return tableViewTextForTableColumn(identifier, row);
-        });
-    connect(m_table, &BrowserTable::sortDescriptorsDidChange, this,
-            &StickieDataManager::tableViewSortDescriptorsDidChange);
+    m_ui->setupUi(window());
+    attachTable(m_ui->mainTableView, m_ui->progIndicator,
+                {{nameColumn, tr("Note")},
+                 {lengthColumn, tr("Length")},
+                 {colourColumn, tr("Colour")},
+                 {deleteColumn, QString()},
+                 {restoreColumn, QString()}},
+                {nameColumn, lengthColumn, colourColumn});
 
     auto *trash = new ZB_ButtonTableCellView(QStringLiteral("SidebarTrash"), tr("Delete"), this);
     auto *restore =
@@ -68,30 +49,13 @@ StickieDataManager::StickieDataManager(AppDelegate &app, QObject *parent)
         header->setSectionResizeMode(m_table->columnOf(button), QHeaderView::Fixed);
         header->resizeSection(m_table->columnOf(button), buttonColumnWidth);
     }
-    mainTableView->installEventFilter(this);
 }
 
-// The window dies with this object: its table must not call back into a half-destroyed one.
-StickieDataManager::~StickieDataManager()
-{
-    if (mainTableView) {
-        mainTableView->removeEventFilter(this);
-        mainTableView->disconnect(this);
-        if (QItemSelectionModel *selection = mainTableView->selectionModel())
-            selection->disconnect(this);
-    }
-}
+StickieDataManager::~StickieDataManager() = default;
 
 void StickieDataManager::showManager()
 {
-    matches.clear();
-    matches.reserve(10);
-    m_table->reloadData(); // the view never holds rows that are gone
-    mainWindow->show();
-    mainWindow->raise();
-    mainWindow->activateWindow();
-    mainTableView->setFocus();
-    progIndicator->show();
+    bringForwardEmpty(mainTableView);
     for (const QVariantMap &plist : m_app.getPlistsFromStoreInUse()) {
         if (!StickieRecord::fromPlist(plist).visible)
             matches.append(plist);
@@ -102,41 +66,21 @@ void StickieDataManager::showManager()
     m_table->selectRow(0); // the keys act on a row from the start
 }
 
-int StickieDataManager::numberOfRowsInTableView(const QTableView *tableView) const
+QString StickieDataManager::ownColumnText(const QString &identifier, const QVariantMap &match) const
 {
-    return tableView == mainTableView ? static_cast<int>(matches.size()) : 0;
-}
-
-QString StickieDataManager::tableViewTextForTableColumn(const QString &identifier, int row) const
-{
-    if (row < 0 || row >= matches.size())
+    if (identifier != lengthColumn)
         return {};
-    const QVariantMap &match = matches.at(row);
-    if (identifier == nameColumn)
-        return m_app.getSummaryForNote(match);
-    const StickieRecord record = StickieRecord::fromPlist(match);
-    if (identifier == lengthColumn)
-        return record.length ? QString::number(*record.length) : QString();
-    if (identifier == colourColumn)
-        return record.colour.value_or(QString());
-    return {};
+    const auto length = StickieRecord::fromPlist(match).length;
+    return length ? QString::number(*length) : QString();
 }
 
-void StickieDataManager::tableViewSortDescriptorsDidChange(const QString &identifier,
-                                                           Qt::SortOrder order)
+QVariant StickieDataManager::ownColumnSortKey(const QString &identifier,
+                                              const QVariantMap &match) const
 {
-    BrowserTableModel::sortRecords(
-        matches,
-        [this, &identifier](const QVariantMap &match) -> QVariant {
-            if (identifier == nameColumn)
-                return m_app.getSummaryForNote(match);
-            const StickieRecord record = StickieRecord::fromPlist(match);
-            if (identifier == lengthColumn)
-                return record.length ? QVariant(*record.length) : QVariant();
-            return record.colour ? QVariant(*record.colour) : QVariant();
-        },
-        order);
-    m_table->reloadData();
+    if (identifier != lengthColumn)
+        return {};
+    const auto length = StickieRecord::fromPlist(match).length;
+    return length ? QVariant(*length) : QVariant();
 }
 
 void StickieDataManager::tableViewNewDeleteMatchAction(int tag)
@@ -151,26 +95,8 @@ void StickieDataManager::tableViewNewRestoreMatchAction(int tag)
 {
     if (tag < 0 || tag >= matches.size())
         return;
-    const QVariantMap match = matches.at(tag);
-    Log::atVerbosity(
-        4,
-        QStringLiteral("instruction received to restore %1").arg(PlistValue::description(match)));
-    m_app.restoreStickie(match);
-    matches.removeAll(match);
+    restoreMatch(matches.at(tag));
     reloadKeepingRow(tag);
-}
-
-void StickieDataManager::permanentlyDeleteMatch(const QVariantMap &match)
-{
-    Log::atVerbosity(
-        4, QStringLiteral("instruction received to delete %1").arg(PlistValue::description(match)));
-    m_app.deleteStickieFromStore(match);
-    showManager();
-}
-
-QString StickieDataManager::getStickieDirectory()
-{
-    return m_app.getStickieDirectory();
 }
 
 void StickieDataManager::reloadKeepingRow(int row)

@@ -1,7 +1,5 @@
 #include "NoteCatalogue.h"
 
-#include "app/AppDelegate.h"
-#include "browsers/NoteSearch.h"
 #include "cloud/CloudAccountFile.h"
 #include "cloud/CloudDataFolder.h"
 #include "cloud/Replica.h"
@@ -9,10 +7,12 @@
 #include "platform/UserDefaults.h"
 #include "store/AES256.h"
 #include "store/NoteFolder.h"
+#include "store/NoteSearch.h"
 #include "store/NoteSummary.h"
+#include "store/NoteText.h"
 #include "store/PlistValue.h"
-#include "store/StickieRecord.h"
 #include "store/StickiePlistKeys.h"
+#include "store/StickieRecord.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -24,7 +24,7 @@ namespace {
 
 std::optional<QString> decrypt(const QString &encrypted)
 {
-    return AES256::decryptString(encrypted, AppDelegate::passphrase);
+    return AES256::decryptString(encrypted, NoteText::passphrase());
 }
 
 // Text for a terminal must not carry control characters that would drive it; a pipe gets the

@@ -15,6 +15,15 @@ namespace NoteText {
 
 using Decrypt = std::function<std::optional<QString>(const QString &encrypted)>;
 
+// The built-in passphrase under which every note text is stored. A function, so that the
+// statics of other files may be made from it in any order.
+inline const QString &passphrase()
+{
+    static const QString phrase =
+        QStringLiteral("GYIqaeyq *tbxwyoLdye = [wiyh ajfxJcshet:[gruk bodyText] usingPhrases:");
+    return phrase;
+}
+
 // nullopt when "text" is missing, not a string or does not decrypt.
 inline std::optional<QString> plainTextOf(const QVariantMap &record, const Decrypt &decrypt)
 {

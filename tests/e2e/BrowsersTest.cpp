@@ -3,6 +3,7 @@
 // windows that open and the files left in the note folder.
 
 #include "NoteProfile.h"
+#include "NoteScreen.h"
 #include "NotelarkProcess.h"
 #include "NotelarkTest.h"
 #include "WaitUntil.h"
@@ -18,15 +19,11 @@
 
 #include <gtest/gtest.h>
 
+using e2e::str;
 using e2e::waitUntil;
 using Window = XvfbSession::Window;
 
 namespace {
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
 
 // The manager's table: one header and rows of fixed height, the two button columns last.
 constexpr int rowHeight = 24;

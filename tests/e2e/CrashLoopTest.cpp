@@ -3,6 +3,7 @@
 // that is not a whole note.
 
 #include "NotelarkTest.h"
+#include "NumberedWords.h"
 #include "WaitUntil.h"
 
 #include "app/AppDelegate.h"
@@ -35,14 +36,6 @@ int killCount()
     return ok && kills > 0 ? kills : 30;
 }
 
-QString words(qsizetype length)
-{
-    QString text;
-    for (int n = 0; text.size() < length; ++n)
-        text += QStringLiteral("w%1 ").arg(n);
-    return text.left(length);
-}
-
 } // namespace
 
 class CrashLoop : public NotelarkTest
@@ -53,9 +46,9 @@ protected:
     {
         const std::map<QString, QString> texts = {
             {QStringLiteral("1000000000000001"), QStringLiteral("small")},
-            {QStringLiteral("1000000000000002"), words(12 * 1024)},
-            {QStringLiteral("1000000000000003"), words(200 * 1024).replace(u' ', u'\n')},
-            {QStringLiteral("1000000000000004"), words(2 * 1024 * 1024)},
+            {QStringLiteral("1000000000000002"), numberedWords(12 * 1024)},
+            {QStringLiteral("1000000000000003"), numberedWords(200 * 1024).replace(u' ', u'\n')},
+            {QStringLiteral("1000000000000004"), numberedWords(2 * 1024 * 1024)},
         };
         QDir().mkpath(profile.noteFolder());
         for (const auto &[name, text] : texts) {

@@ -2,6 +2,7 @@
 // moves, judged by the files it leaves in its note folder.
 
 #include "NoteProfile.h"
+#include "NoteScreen.h"
 #include "NotelarkProcess.h"
 #include "NotelarkTest.h"
 #include "WaitUntil.h"
@@ -22,15 +23,11 @@
 #include <memory>
 #include <optional>
 
+using e2e::str;
 using e2e::waitUntil;
 using Window = XvfbSession::Window;
 
 namespace {
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
 
 // The window title a note gets from its text: trimmed, at most 30 UTF-16 units.
 QString titleFor(const QString &text)
@@ -345,14 +342,14 @@ TEST_F(EndToEndTest, SecondLaunchOpensANoteInTheRunningInstance)
     ASSERT_TRUE(waitUntil([&] { return xvfb.visibleWindows(newNoteTitle).isEmpty(); }));
     const QByteArray savedFile = profile.fileBytes(*name);
 
-    NotelarkProcess second(profile, xvfb.display());
-    ASSERT_TRUE(second.started());
-    EXPECT_EQ(second.waitForExit(), 0) << str(second.standardError());
+    const auto second = launch();
+    ASSERT_TRUE(second->started());
+    EXPECT_EQ(second->waitForExit(), 0) << str(second->standardError());
 
     EXPECT_TRUE(xvfb.waitForWindowCount(2)) << str(first->standardError());
     EXPECT_EQ(xvfb.visibleWindows(newNoteTitle).size(), 1);
     EXPECT_TRUE(first->isRunning());
-    EXPECT_TRUE(second.writeTimes().isEmpty()) << str(second.standardError());
+    EXPECT_TRUE(second->writeTimes().isEmpty()) << str(second->standardError());
     EXPECT_EQ(profile.noteNames(), QStringList{*name});
     EXPECT_EQ(profile.fileBytes(*name), savedFile);
 }

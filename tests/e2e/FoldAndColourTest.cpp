@@ -3,6 +3,7 @@
 // result judged by the window's X geometry, its pixels on screen and its note file.
 
 #include "NoteProfile.h"
+#include "NoteScreen.h"
 #include "NotelarkProcess.h"
 #include "NotelarkTest.h"
 #include "WaitUntil.h"
@@ -22,35 +23,21 @@
 #include <memory>
 #include <optional>
 
+using e2e::str;
+using e2e::stripHeight;
 using e2e::waitUntil;
 using Window = XvfbSession::Window;
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int stripHeight = 22;
+using e2e::describe;
+
 // Longer than the 150 ms frame animation and the platform's 400 ms double-click interval: a
 // window that has kept its frame this long after a click was not going to change.
 constexpr std::chrono::milliseconds settleTime{500};
 // Clicks of one gesture come this close; gestures come at least settleTime apart.
 constexpr int clickDelay = 60;
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
-
-std::string describe(const std::optional<QRect> &rect)
-{
-    if (!rect)
-        return "no geometry";
-    return QStringLiteral("%1x%2+%3+%4")
-        .arg(rect->width())
-        .arg(rect->height())
-        .arg(rect->x())
-        .arg(rect->y())
-        .toStdString();
-}
 
 std::string describe(QColor colour)
 {

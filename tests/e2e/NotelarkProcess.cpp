@@ -1,15 +1,24 @@
 #include "NotelarkProcess.h"
 
+#include "WaitUntil.h"
+#include "XvfbSession.h"
+
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <atomic>
+#include <chrono>
 
 #include <csignal>
 
 namespace {
 
 constexpr int exitTimeout = 10'000;
+constexpr int startAttempts = 5;
+constexpr std::chrono::milliseconds refusalPause{300};
+// A start that shows no window this long (no notes to open, say) counts as connected.
+constexpr std::chrono::milliseconds connectionDeadline{5'000};
 
 QString readFile(const QString &path)
 {
@@ -33,6 +42,37 @@ NotelarkProcess::NotelarkProcess(const NoteProfile &profile, const QString &disp
     m_process.setStandardErrorFile(m_errorPath);
     m_process.start(QStringLiteral(NOTELARK_BINARY), arguments);
     m_started = m_process.waitForStarted(exitTimeout);
+}
+
+std::unique_ptr<NotelarkProcess> NotelarkProcess::startOn(const XvfbSession &xvfb,
+                                                          const NoteProfile &profile,
+                                                          const QStringList &arguments)
+{
+    for (int attempt = 1;; ++attempt) {
+        auto process = std::make_unique<NotelarkProcess>(profile, xvfb.display(), arguments);
+        if (attempt == startAttempts || !process->refusedBy(xvfb))
+            return process;
+        QThread::msleep(static_cast<unsigned long>(attempt * refusalPause.count()));
+    }
+}
+
+// A window of its own proves the connection; an end with Qt's complaint proves the refusal.
+bool NotelarkProcess::refusedBy(const XvfbSession &xvfb)
+{
+    bool refused = false;
+    e2e::waitUntil(
+        [&] {
+            if (!isRunning()) {
+                refused = standardError().contains(QStringLiteral("could not connect to display"));
+                return true;
+            }
+            return xvfb
+                .xdotool({QStringLiteral("search"), QStringLiteral("--pid"),
+                          QString::number(m_process.processId())})
+                .succeeded();
+        },
+        connectionDeadline);
+    return refused;
 }
 
 // A test that failed half-way must not leave its application running: it is asked to end

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class XvfbSession;
 
 // One run of the real notelark binary in a profile, on a display (or without one). Its
 // standard output and error go to files, so a chatty run never blocks on a full pipe.
@@ -20,6 +23,13 @@ public:
     ~NotelarkProcess();
     NotelarkProcess(const NotelarkProcess &) = delete;
     NotelarkProcess &operator=(const NotelarkProcess &) = delete;
+
+    // Starts the binary on the session's display and waits until it has a window or has
+    // ended. Under load Xvfb now and then turns a client away and Qt then ends at once with
+    // "could not connect to display": such a start says nothing of the application and is made
+    // again, a few times, after a pause.
+    static std::unique_ptr<NotelarkProcess>
+    startOn(const XvfbSession &xvfb, const NoteProfile &profile, const QStringList &arguments = {});
 
     bool started() const { return m_started; }
     bool sendSignal(int signalNumber) const;
@@ -33,6 +43,8 @@ public:
     QList<QDateTime> writeTimes() const;
 
 private:
+    bool refusedBy(const XvfbSession &xvfb);
+
     QProcess m_process;
     QString m_outputPath;
     QString m_errorPath;

@@ -23,9 +23,9 @@ protected:
         ASSERT_TRUE(profile.isValid()) << "cannot make a private HOME";
     }
 
-    std::unique_ptr<NotelarkProcess> launch()
+    std::unique_ptr<NotelarkProcess> launch(const QStringList &arguments = {})
     {
-        auto process = std::make_unique<NotelarkProcess>(profile, xvfb.display());
+        auto process = NotelarkProcess::startOn(xvfb, profile, arguments);
         EXPECT_TRUE(process->started()) << NOTELARK_BINARY " did not start";
         return process;
     }

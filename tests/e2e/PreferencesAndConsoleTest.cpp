@@ -3,6 +3,7 @@
 // by the defaults file, the notes' opacity as the X server holds it and the console's text.
 
 #include "NoteProfile.h"
+#include "NoteScreen.h"
 #include "NotelarkProcess.h"
 #include "NotelarkTest.h"
 #include "WaitUntil.h"
@@ -20,20 +21,11 @@
 #include <memory>
 #include <optional>
 
+using e2e::str;
+using e2e::stripHeight;
 using e2e::waitUntil;
 using Window = XvfbSession::Window;
 using namespace std::chrono_literals;
-
-namespace {
-
-constexpr int stripHeight = 22;
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
-
-} // namespace
 
 class PreferencesAndConsoleTest : public NotelarkTest
 {

@@ -2,6 +2,7 @@
 // real notelark binary under a private X server, judged by the window's X geometry and by
 // what the next start of the binary shows and stores.
 
+#include "NoteScreen.h"
 #include "NotelarkTest.h"
 #include "WaitUntil.h"
 
@@ -11,32 +12,12 @@
 
 #include <chrono>
 
+using e2e::describe;
+using e2e::str;
+using e2e::stripHeight;
 using e2e::waitUntil;
 using Window = XvfbSession::Window;
 using namespace std::chrono_literals;
-
-namespace {
-
-constexpr int stripHeight = 22;
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
-
-std::string describe(const std::optional<QRect> &rect)
-{
-    if (!rect)
-        return "no geometry";
-    return QStringLiteral("%1x%2+%3+%4")
-        .arg(rect->width())
-        .arg(rect->height())
-        .arg(rect->x())
-        .arg(rect->y())
-        .toStdString();
-}
-
-} // namespace
 
 class ResizeAndFontTest : public NotelarkTest
 {

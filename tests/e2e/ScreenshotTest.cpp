@@ -54,8 +54,8 @@ TEST_F(ScreenshotTest, NotesOfSeveralColoursOnTheScreen)
             {"winSize", KeyedArchive::archiveSize(note.size)}};
         ASSERT_TRUE(PropertyList::writeToFile(record, profile.noteFolder() + "/" + note.name));
     }
-    NotelarkProcess app(profile, xvfb.display());
-    ASSERT_TRUE(xvfb.waitForWindowCount(4)) << app.standardError().toStdString();
+    const auto app = launch();
+    ASSERT_TRUE(xvfb.waitForWindowCount(4)) << app->standardError().toStdString();
     ASSERT_TRUE(xvfb.waitForWindow("^Water the plants$"));
 
     const QString folder = QStringLiteral(NOTELARK_SCREENSHOT_DIR);

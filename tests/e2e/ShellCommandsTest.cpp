@@ -2,6 +2,7 @@
 // private X server, and listing and searching a crafted note folder with no display at all.
 
 #include "NoteProfile.h"
+#include "NoteScreen.h"
 #include "NotelarkProcess.h"
 #include "NotelarkTest.h"
 #include "WaitUntil.h"
@@ -18,15 +19,11 @@
 
 #include <chrono>
 
+using e2e::str;
 using e2e::waitUntil;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string str(const QString &text)
-{
-    return text.toStdString();
-}
 
 // A note file as the application writes it, text encrypted.
 void writeNote(const NoteProfile &profile, const QString &name, const QString &text, bool visible,
@@ -99,10 +96,10 @@ TEST_F(ShellCommands, ANoteKeptAboveAsksTheWindowManagerToKeepItAbove)
     record.insert("keepAbove", true);
     ASSERT_TRUE(PropertyList::writeToFile(record, profile.noteFolder() + "/20260101090000001"));
 
-    NotelarkProcess app(profile, xvfb.display());
+    const auto app = launch();
     const auto keptAbove = xvfb.waitForWindow("^kept above$");
     const auto ordinary = xvfb.waitForWindow("^ordinary$");
-    ASSERT_TRUE(keptAbove && ordinary) << str(app.standardError());
+    ASSERT_TRUE(keptAbove && ordinary) << str(app->standardError());
     const auto state = [&](XvfbSession::Window window) {
         return QString::fromUtf8(xvfb.run("xprop", {"-display", xvfb.display(), "-id",
                                                     QString::number(window), "_NET_WM_STATE"})
@@ -114,16 +111,16 @@ TEST_F(ShellCommands, ANoteKeptAboveAsksTheWindowManagerToKeepItAbove)
 
 TEST_F(ShellCommands, NewStartsNotelarkWhenNoneRunsAndQuitEndsItWithItsLastSave)
 {
-    NotelarkProcess app(profile, xvfb.display(), {"--new", "first words"});
-    ASSERT_TRUE(app.started());
-    ASSERT_TRUE(xvfb.waitForWindow("^first words$")) << str(app.standardError());
+    const auto app = launch({"--new", "first words"});
+    ASSERT_TRUE(app->started());
+    ASSERT_TRUE(xvfb.waitForWindow("^first words$")) << str(app->standardError());
 
     const ShellRun quit = notelark({"--quit"});
     EXPECT_EQ(quit.exitCode, 0) << str(quit.err);
     // The client returns once the application has let go of its socket, after its last save:
     // the file is already there.
-    EXPECT_TRUE(profile.noteWithText("first words")) << str(app.standardError());
-    EXPECT_EQ(app.waitForExit(), 0);
+    EXPECT_TRUE(profile.noteWithText("first words")) << str(app->standardError());
+    EXPECT_EQ(app->waitForExit(), 0);
 
     const ShellRun again = notelark({"--quit"});
     EXPECT_EQ(again.exitCode, 1);
@@ -134,8 +131,8 @@ TEST_F(ShellCommands, ShowReopensAClosedNote)
 {
     writeNote(profile, "20260101090000001", "closed one", false, "Blue");
     writeNote(profile, "20260101090000002", "open one", true, "Green");
-    NotelarkProcess app(profile, xvfb.display());
-    ASSERT_TRUE(xvfb.waitForWindow("^open one$")) << str(app.standardError());
+    const auto app = launch();
+    ASSERT_TRUE(xvfb.waitForWindow("^open one$")) << str(app->standardError());
     EXPECT_TRUE(xvfb.visibleWindows("^closed one$").isEmpty());
 
     const ShellRun show = notelark({"--show", "20260101090000001"});

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "AppHarness.h"
+#include "MemoryKeyValueStore.h"
+#include "QStringPrinter.h"
 
 #include "browsers/BrowserTable.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
-#include "platform/KeyValueStore.h"
 #include "platform/KeyedArchive.h"
 #include "platform/UserDefaults.h"
 #include "store/StickiePlistKeys.h"
@@ -14,30 +15,6 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
-
-#include <ostream>
-
-// Failure messages show texts as text.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-// The cloud store as the application sees it, held in memory.
-class MemoryKeyValueStore : public KeyValueStore
-{
-public:
-    QVariant objectForKey(const QString &key) const override { return values.value(key); }
-    void setObject(const QVariant &value, const QString &key) override
-    {
-        values.insert(key, value);
-        ++writes;
-    }
-    bool synchronize() override { return true; }
-
-    QVariantMap values;
-    int writes = 0;
-};
 
 namespace browsers {
 

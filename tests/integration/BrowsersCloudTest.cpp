@@ -2,12 +2,11 @@
 #include "BrowserTestSupport.h"
 #include "Eventually.h"
 #include "LogCapture.h"
+#include "OtherMachine.h"
 
 #include "browsers/NoteSearchManager.h"
 #include "browsers/StickieDataManager.h"
 #include "cloud/CloudAccountFile.h"
-#include "cloud/CloudKeyValueStore.h"
-#include "cloud/FolderRemote.h"
 #include "cloud/SyncedCloudAccount.h"
 
 #include <QDir>
@@ -18,40 +17,11 @@
 
 #include <gtest/gtest.h>
 
-namespace K = StickiePlistKey;
 using namespace browsers;
 
 namespace {
 
 constexpr int patience = 5000; // milliseconds for a change to travel through the folder
-
-// A second machine on the same synced folder, in this process.
-class OtherMachine
-{
-public:
-    explicit OtherMachine(const QString &folder)
-        : store(replicaFolder.path(), "0ther0machine0000000000000000000",
-                std::make_unique<FolderRemote>(folder, "0ther0machine0000000000000000000"))
-    {}
-
-    void save(const QVariantMap &record)
-    {
-        QVariantList notes = store.objectForKey("notesArray").toList();
-        notes.append(record);
-        store.setObject(notes, "notesArray");
-    }
-
-    QStringList names()
-    {
-        QStringList names;
-        for (const QVariant &element : store.objectForKey("notesArray").toList())
-            names.append(element.toMap().value(K::name).toString());
-        return names;
-    }
-
-    QTemporaryDir replicaFolder;
-    CloudKeyValueStore store;
-};
 
 } // namespace
 

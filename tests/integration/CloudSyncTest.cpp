@@ -1,9 +1,9 @@
 #include "AppHarness.h"
 #include "Eventually.h"
 #include "LogCapture.h"
+#include "OtherMachine.h"
 
 #include "cloud/CloudAccountFile.h"
-#include "cloud/CloudKeyValueStore.h"
 #include "cloud/FolderRemote.h"
 #include "cloud/SyncedCloudAccount.h"
 #include "note/StickieWindow.h"
@@ -11,7 +11,6 @@
 #include "platform/KeyedArchive.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
-#include "store/AES256.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QDir>
@@ -23,45 +22,9 @@
 
 #include <gtest/gtest.h>
 
-namespace K = StickiePlistKey;
-
 namespace {
 
 constexpr int patience = 5000; // milliseconds for a change to travel through the folder
-
-// Another machine signed in to the same folder: its own replica and machine id, in this process.
-class OtherMachine
-{
-public:
-    explicit OtherMachine(const QString &folder, const QString &passphrase = {})
-        : store(replicaFolder.path(), "0ther0machine0000000000000000000",
-                std::make_unique<FolderRemote>(folder, "0ther0machine0000000000000000000",
-                                               passphrase))
-    {}
-
-    void save(const QVariantMap &record)
-    {
-        QVariantList notes = store.objectForKey("notesArray").toList();
-        notes.removeIf(
-            [&](const QVariant &v) { return v.toMap().value(K::name) == record.value(K::name); });
-        notes.append(record);
-        store.setObject(notes, "notesArray");
-    }
-
-    // The decrypted texts of its notes, in order.
-    QStringList texts()
-    {
-        QStringList texts;
-        for (const QVariant &v : store.objectForKey("notesArray").toList())
-            texts.append(
-                AES256::decryptString(v.toMap().value(K::text).toString(), AppDelegate::passphrase)
-                    .value_or("?"));
-        return texts;
-    }
-
-    QTemporaryDir replicaFolder;
-    CloudKeyValueStore store;
-};
 
 QStringList texts(const std::vector<StickieWindowController *> &controllers)
 {
@@ -232,7 +195,7 @@ TEST_F(CloudSync, BadFilesFromOtherMachinesAreSkippedAndNothingIsLost)
 {
     OtherMachine other(syncFolder());
     other.save(harness.record("n1", "good"));
-    const QString theirs = syncFolder() + "/Notelark2/0ther0machine0000000000000000000";
+    const QString theirs = syncFolder() + "/Notelark2/" + OtherMachine::folderMachineId;
     ASSERT_EVENTUALLY_WITHIN(QDir(theirs).entryList(QDir::Files).size() == 1, patience);
     const QString good = theirs + "/" + FolderRemote::fileNameOf("n1");
     QFile goodFile(good);

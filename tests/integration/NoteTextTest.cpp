@@ -1,3 +1,5 @@
+#include "NumberedWords.h"
+
 #include "note/NoteText.h"
 
 #include <QPlainTextEdit>
@@ -21,15 +23,6 @@ QString shownWhole(const QString &text)
     return raw;
 }
 
-// Numbered words, so that no two places of the text look alike.
-QString words(qsizetype length)
-{
-    QString text;
-    for (int n = 0; text.size() < length; ++n)
-        text += QStringLiteral("w%1 ").arg(n);
-    return text.left(length);
-}
-
 } // namespace
 
 // Whatever the text, pieces or not, the note's text comes back as the view would give it whole.
@@ -42,14 +35,15 @@ TEST(NoteText, EveryTextComesBackAsItWasShown)
     } cases[] = {
         {"empty", QString()},
         {"short lines", QStringLiteral("one\ntwo\n\nthree\n")},
-        {"exactly one piece", words(piece)},
-        {"one more than a piece", words(piece + 1)},
+        {"exactly one piece", numberedWords(piece)},
+        {"one more than a piece", numberedWords(piece + 1)},
         {"no blanks at all", QString(3 * piece + 7, u'x')},
         {"surrogate pairs across every boundary", emoji.repeated(2 * piece)},
         {"long paragraphs between short ones",
-         "a\n" + words(3 * piece) + "\n\nb\n" + words(piece * 2 + 3) + "\n"},
-        {"windows and old mac line ends",
-         words(piece * 2) + "\r\n" + words(piece * 2) + "\r" + words(piece + 9)},
+         "a\n" + numberedWords(3 * piece) + "\n\nb\n" + numberedWords(piece * 2 + 3) + "\n"},
+        {"windows and old mac line ends", numberedWords(piece * 2) + "\r\n" +
+                                              numberedWords(piece * 2) + "\r" +
+                                              numberedWords(piece + 9)},
         {"non-breaking spaces kept", QString(piece * 2, QChar::Nbsp)},
     };
     for (const auto &c : cases) {
@@ -68,7 +62,7 @@ TEST(NoteText, EveryTextComesBackAsItWasShown)
 // without pieces.
 TEST(NoteText, EditsInAGiantParagraphKeepTheRestOfTheText)
 {
-    const QString text = words(piece * 3);
+    const QString text = numberedWords(piece * 3);
     QPlainTextEdit view;
     NoteText::setText(view, text);
     view.show();

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "AppHarness.h"
+#include "MemoryKeyValueStore.h"
+#include "QStringPrinter.h"
 
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
 #include "platform/FolderChooser.h"
-#include "platform/KeyValueStore.h"
 #include "platform/StandardErrorPipe.h"
 #include "platform/UserDefaults.h"
 #include "prefs/ConsoleWindow.h"
@@ -19,31 +20,6 @@
 
 #include <deque>
 #include <memory>
-#include <ostream>
-
-// Failures show texts as text.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-// The cloud key-value store in memory; a refusing store takes nothing it is given.
-class MemoryKeyValueStore : public KeyValueStore
-{
-public:
-    QVariant objectForKey(const QString &key) const override { return values.value(key); }
-    void setObject(const QVariant &value, const QString &key) override
-    {
-        if (!refusing)
-            values.insert(key, value);
-    }
-    bool synchronize() override { return true; }
-
-    QVariantList notes() const { return values.value(QStringLiteral("notesArray")).toList(); }
-
-    QVariantMap values;
-    bool refusing = false;
-};
 
 class ScriptedFolderChooser : public FolderChooser
 {

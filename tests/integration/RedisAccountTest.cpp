@@ -1,10 +1,10 @@
 #include "AppHarness.h"
 #include "Eventually.h"
 #include "LogCapture.h"
+#include "OtherMachine.h"
 #include "RedisServer.h"
 
 #include "cloud/CloudAccountFile.h"
-#include "cloud/CloudKeyValueStore.h"
 #include "cloud/RedisRemote.h"
 #include "cloud/SyncedCloudAccount.h"
 #include "note/StickieWindowController.h"
@@ -12,52 +12,24 @@
 #include "store/StickiePlistKeys.h"
 
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-namespace K = StickiePlistKey;
 
 namespace {
 
 constexpr int patience = 8000;
 const QString passphrase = QStringLiteral("tea at the ritz");
 
-// Another machine signed in to the same server, in this process.
-class OtherMachine
+// Another machine signed in to the same server.
+class OtherMachineOnServer : public OtherMachine
 {
 public:
-    OtherMachine(const QString &url, const QString &secret)
-        : remote(new RedisRemote(RedisUrl::parse(url).url.value(), secret,
-                                 QStringLiteral("0ther0machine"))),
-          store(replicaFolder.path(), QStringLiteral("0ther0machine"),
-                std::unique_ptr<Remote>(remote))
+    OtherMachineOnServer(const QString &url, const QString &secret)
+        : OtherMachine(QStringLiteral("0ther0machine"),
+                       std::make_unique<RedisRemote>(RedisUrl::parse(url).url.value(), secret,
+                                                     QStringLiteral("0ther0machine")))
     {}
-
-    void save(const QVariantMap &record)
-    {
-        QVariantList notes = store.objectForKey("notesArray").toList();
-        notes.removeIf(
-            [&](const QVariant &v) { return v.toMap().value(K::name) == record.value(K::name); });
-        notes.append(record);
-        store.setObject(notes, "notesArray");
-    }
-
-    QStringList texts(AppDelegate &app)
-    {
-        QStringList texts;
-        for (const QVariant &v : store.objectForKey("notesArray").toList())
-            texts.append(
-                app.decryptString(v.toMap().value(K::text).toString(), AppDelegate::passphrase)
-                    .value_or("?"));
-        texts.sort();
-        return texts;
-    }
-
-    QTemporaryDir replicaFolder;
-    RedisRemote *remote;
-    CloudKeyValueStore store;
 };
 
 class RedisAccount : public ::testing::Test
@@ -107,9 +79,9 @@ TEST_F(RedisAccount, NotesTypedOnEitherMachineAppearOnTheOther)
     signIn(passphrase);
     LogCapture log;
     launch();
-    OtherMachine other(server.url(QStringLiteral(":server-password")), passphrase);
+    OtherMachineOnServer other(server.url(QStringLiteral(":server-password")), passphrase);
     type(QStringLiteral("typed on A"));
-    ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(harness.app()), QStringList({"typed on A"}), patience);
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.sortedTexts(), QStringList({"typed on A"}), patience);
 
     other.save(harness.record(QStringLiteral("from-b"), QStringLiteral("typed on B")));
     ASSERT_EVENTUALLY_WITHIN(noteWithText(QStringLiteral("typed on B")) != nullptr, patience);
@@ -120,7 +92,7 @@ TEST_F(RedisAccount, NotesTypedOnEitherMachineAppearOnTheOther)
 
 TEST_F(RedisAccount, AWrongPassphraseSaysSoKeepsNotesLocalAndACorrectedOneResumes)
 {
-    OtherMachine other(server.url(QStringLiteral(":server-password")), passphrase);
+    OtherMachineOnServer other(server.url(QStringLiteral(":server-password")), passphrase);
     other.save(harness.record(QStringLiteral("from-b"), QStringLiteral("typed on B")));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -144,7 +116,7 @@ TEST_F(RedisAccount, AWrongPassphraseSaysSoKeepsNotesLocalAndACorrectedOneResume
 
     signIn(passphrase);
     ASSERT_EVENTUALLY_WITHIN(noteWithText(QStringLiteral("typed on B")) != nullptr, patience);
-    ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(harness.app()),
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.sortedTexts(),
                                 QStringList({"typed on A meanwhile", "typed on B"}), patience);
 }
 

@@ -1,5 +1,6 @@
 #include "cloud/RedisRemote.h"
 #include "LogCapture.h"
+#include "NotesArray.h"
 #include "RedisServer.h"
 #include "cloud/CloudKeyValueStore.h"
 #include "platform/PropertyList.h"
@@ -31,16 +32,7 @@ struct Machine {
     std::unique_ptr<CloudKeyValueStore> store;
     RedisRemote *remote = nullptr;
 
-    // Saves one note as the application does: the whole array, that note replaced at the end.
-    void save(const QVariantMap &record) const
-    {
-        QVariantList notes = store->objectForKey(notesArray).toList();
-        notes.removeIf([&](const QVariant &element) {
-            return element.toMap().value(QStringLiteral("name")) == record.value("name");
-        });
-        notes.append(record);
-        store->setObject(notes, notesArray);
-    }
+    void save(const QVariantMap &record) const { NotesArray::save(*store, record); }
     QString textOf(const QString &name) const
     {
         for (const QVariant &element : store->objectForKey(notesArray).toList())

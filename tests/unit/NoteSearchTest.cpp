@@ -1,4 +1,4 @@
-#include "browsers/NoteSearch.h"
+#include "store/NoteSearch.h"
 
 #include "app/AppDelegate.h"
 #include "store/AES256.h"

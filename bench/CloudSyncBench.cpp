@@ -1,6 +1,8 @@
 #include "RealisticNoteFolder.h"
 
 #include "cloud/CloudKeyValueStore.h"
+#include "cloud/ElementEnvelope.h"
+#include "cloud/FolderLock.h"
 #include "cloud/FolderRemote.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,11 +26,30 @@ namespace {
 constexpr int noteCount = 1000;
 const QString notesArray = QStringLiteral("notesArray");
 
-std::unique_ptr<CloudKeyValueStore> storeOn(const QString &replica, const QString &folder,
-                                            const QString &machine)
+const QString passphrase = QStringLiteral("tea at the ritz");
+
+// Argument 1 of a benchmark: the account has a passphrase, so the folder holds sealed files.
+QString passphraseFor(const benchmark::State &state)
 {
-    return std::make_unique<CloudKeyValueStore>(replica, machine,
-                                                std::make_unique<FolderRemote>(folder, machine));
+    return state.range(0) ? passphrase : QString();
+}
+
+std::unique_ptr<CloudKeyValueStore> storeOn(const QString &replica, const QString &folder,
+                                            const QString &machine, const QString &secret)
+{
+    return std::make_unique<CloudKeyValueStore>(
+        replica, machine, std::make_unique<FolderRemote>(folder, machine, secret));
+}
+
+// The note's file in the machine's subfolder, plain or sealed.
+QString remoteFileOf(const FolderRemote &remote, const QString &name, const QString &secret)
+{
+    if (secret.isEmpty())
+        return remote.ownFolder() + u'/' + FolderRemote::fileNameOf(name);
+    QFile lock(remote.ownFolder() + u'/' + FolderLock::lockFileName());
+    lock.open(QIODevice::ReadOnly);
+    const ElementEnvelope envelope(EndToEndCipher::unlock(secret, lock.readAll()));
+    return remote.ownFolder() + u'/' + FolderRemote::sealedFileNameOf(envelope.slotOf(name));
 }
 
 void waitFor(const std::function<bool()> &done, int milliseconds = 10'000)
@@ -53,7 +75,7 @@ void BM_SaveOneNoteIntoAThousandNoteStore(benchmark::State &state)
     Log::setObserver([](const QString &) {});
     QTemporaryDir replica, folder;
     const QString machine = QStringLiteral("a0000000000000000000000000000000");
-    auto store = storeOn(replica.path(), folder.path(), machine);
+    auto store = storeOn(replica.path(), folder.path(), machine, passphraseFor(state));
     waitFor([&] { return store->remote()->isAvailable(); });
     QVariantList notes = thousandNotes();
     store->setObject(notes, notesArray);
@@ -61,8 +83,8 @@ void BM_SaveOneNoteIntoAThousandNoteStore(benchmark::State &state)
 
     const int middle = noteCount / 2;
     const QString name = notes[middle].toMap().value("name").toString();
-    const QString remoteFile = static_cast<FolderRemote *>(store->remote())->ownFolder() + u'/' +
-                               FolderRemote::fileNameOf(name);
+    const QString remoteFile =
+        remoteFileOf(*static_cast<FolderRemote *>(store->remote()), name, passphraseFor(state));
     int revision = 0;
     for (auto _ : state) {
         QVariantMap edited = notes[middle].toMap();
@@ -91,8 +113,10 @@ void BM_PropagationLatencyThroughTheFolder(benchmark::State &state)
 {
     Log::setObserver([](const QString &) {});
     QTemporaryDir replicaA, replicaB, folder;
-    auto a = storeOn(replicaA.path(), folder.path(), "a0000000000000000000000000000000");
-    auto b = storeOn(replicaB.path(), folder.path(), "b0000000000000000000000000000000");
+    auto a = storeOn(replicaA.path(), folder.path(), "a0000000000000000000000000000000",
+                     passphraseFor(state));
+    auto b = storeOn(replicaB.path(), folder.path(), "b0000000000000000000000000000000",
+                     passphraseFor(state));
     waitFor([&] { return a->remote()->isAvailable() && b->remote()->isAvailable(); });
     int announced = 0;
     QObject::connect(b.get(), &CloudKeyValueStore::changedExternally, [&] { ++announced; });
@@ -126,8 +150,16 @@ void BM_PropagationLatencyThroughTheFolder(benchmark::State &state)
     Log::setObserver(nullptr);
 }
 
-BENCHMARK(BM_SaveOneNoteIntoAThousandNoteStore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveOneNoteIntoAThousandNoteStore)
+    ->ArgName("passphrase")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PropagationLatencyThroughTheFolder)
+    ->ArgName("passphrase")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

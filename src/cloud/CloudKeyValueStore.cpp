@@ -46,6 +46,8 @@ CloudKeyValueStore::CloudKeyValueStore(QString replicaFolder, QString machineId,
     connect(m_remote.get(), &Remote::pulled, this, &CloudKeyValueStore::merge);
     connect(m_remote.get(), &Remote::changed, this, &CloudKeyValueStore::pull);
     connect(m_remote.get(), &Remote::accessRefused, this, &CloudKeyValueStore::accessRefused);
+    connect(m_remote.get(), &Remote::resendRequested, this,
+            [this] { m_remote->push(m_replica.elements().values()); });
     connect(m_remote.get(), &Remote::failed, this, [this](const QString &message) {
         Log::line(QStringLiteral("cloud remote %1: %2").arg(m_remote->description(), message));
     });

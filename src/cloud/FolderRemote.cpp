@@ -13,15 +13,31 @@
 namespace {
 
 const QString suffix = QStringLiteral(".note");
+const QString sealedSuffix = QStringLiteral(".sealed");
 constexpr int pollMilliseconds = 5000;
 constexpr int noticeMilliseconds = 100;
 // A note file is small; a bigger file is not one of ours.
 constexpr qint64 maximumFileSize = 64 * 1024 * 1024;
 
+// A sync tool's conflict copy keeps the start of the name ("<slot>.sync-conflict-….sealed").
+QByteArray slotOfFile(const QString &path)
+{
+    return QFileInfo(path).baseName().toLatin1();
+}
+
+std::optional<QByteArray> contentsOf(const QString &path)
+{
+    QFile file(path);
+    if (file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 } // namespace
 
-FolderRemote::FolderRemote(QString folder, QString machineId, QObject *parent)
-    : Remote(parent), m_folder(std::move(folder)), m_machineId(std::move(machineId))
+FolderRemote::FolderRemote(QString folder, QString machineId, QString passphrase, QObject *parent)
+    : Remote(parent), m_folder(std::move(folder)), m_machineId(std::move(machineId)),
+      m_lock(m_folder, m_machineId, std::move(passphrase))
 {
     m_poll.setInterval(pollMilliseconds);
     connect(&m_poll, &QTimer::timeout, this, [this] {
@@ -53,6 +69,11 @@ QString FolderRemote::fileNameOf(const QString &name)
     return QString::fromLatin1(name.toUtf8().toHex()) + suffix;
 }
 
+QString FolderRemote::sealedFileNameOf(const QByteArray &slot)
+{
+    return QString::fromLatin1(slot) + sealedSuffix;
+}
+
 void FolderRemote::start()
 {
     QTimer::singleShot(0, this, [this] {
@@ -69,14 +90,138 @@ void FolderRemote::checkAvailability()
     // The account's folder itself is never created: a missing one is an unmounted share or a
     // sync tool that is not set up, and notes written there would reach no other machine.
     const QFileInfo folder(m_folder);
-    bool available =
-        folder.isDir() && QDir().mkpath(ownFolder()) && QFileInfo(ownFolder()).isWritable();
+    bool available = folder.isDir() && QDir().mkpath(ownFolder()) &&
+                     QFileInfo(ownFolder()).isWritable() && settleLock();
     if (available == m_available)
         return;
     m_available = available;
     if (available)
         watchFolders();
     emit availabilityChanged(available);
+}
+
+// Which lock, if any, the folder's notes are sealed under, and whether this machine opens it.
+bool FolderRemote::settleLock()
+{
+    QString why;
+    const FolderLock::State state = m_lock.settle(&why);
+    if (state == FolderLock::State::refused) {
+        refuse(why);
+        return false;
+    }
+    if (state == FolderLock::State::failed) {
+        if (why != m_lastFailure)
+            emit failed(why);
+        m_lastFailure = why;
+        return false;
+    }
+    clearRefusal();
+    m_lastFailure.clear();
+    m_sealed = state == FolderLock::State::open;
+    if (!m_sealed) {
+        // Sealed files of our own and no lock left: the passphrase was dropped, and the notes
+        // must be written again in the clear for the other machines to read them. Looked for
+        // once: the subfolder may hold thousands of files.
+        if (!m_lookedForSealedFiles &&
+            !QDir(ownFolder()).entryList({u'*' + sealedSuffix}, QDir::Files).isEmpty())
+            requestResend();
+        m_lookedForSealedFiles = true;
+        return true;
+    }
+    const std::vector<EndToEndCipher> ciphers = m_lock.ciphers();
+    if (ciphers.size() != m_envelopes.size() || m_envelopesUnder != m_lock.accountLock()) {
+        // Files skipped under the keys known so far may open now.
+        m_seen.clear();
+        m_envelopesUnder = m_lock.accountLock();
+        m_envelopes.clear();
+        for (const EndToEndCipher &cipher : ciphers)
+            m_envelopes.emplace_back(cipher);
+    }
+    if (m_resealedUnder != m_lock.accountLock() && sealOwnFilesAgain())
+        m_resealedUnder = m_lock.accountLock();
+    return true;
+}
+
+void FolderRemote::refuse(const QString &message)
+{
+    m_sealed = false;
+    m_envelopes.clear();
+    m_envelopesUnder.clear();
+    m_resealedUnder.clear();
+    refuseAccess(message);
+}
+
+// This machine's files that are not sealed under the account's lock (plain ones from before the
+// passphrase, or sealed under a lock that lost) are written again under it, then removed; the
+// subfolder names the account's lock once nothing is left behind. True when done.
+bool FolderRemote::sealOwnFilesAgain()
+{
+    const QDir own(ownFolder());
+    QList<NoteElement> recovered;
+    QStringList oldFiles;
+    for (const QFileInfo &info :
+         own.entryInfoList({u'*' + suffix, u'*' + sealedSuffix}, QDir::Files)) {
+        const QString path = info.filePath();
+        const auto bytes = contentsOf(path);
+        if (!bytes)
+            continue;
+        const bool plain = path.endsWith(suffix);
+        if (!plain && m_envelopes.front().unwrap(slotOfFile(path), *bytes))
+            continue; // sealed under the account's lock already
+        QString why;
+        auto element = plain ? readBytes(path, *bytes, &why) : std::nullopt;
+        for (std::size_t i = 1; !plain && !element && i < m_envelopes.size(); ++i)
+            element = m_envelopes[i].unwrap(slotOfFile(path), *bytes, &why);
+        if (!element) {
+            // Sealed under a passphrase the account no longer has, or damaged: left as it is,
+            // and the notes it held are written again from this machine's copy.
+            if (!m_reported.contains(path))
+                Log::line(QStringLiteral("skipping the synced note file %1: %2").arg(path, why));
+            m_reported.insert(path);
+            requestResend();
+            continue;
+        }
+        recovered.append(*element);
+        oldFiles.append(path);
+    }
+    // Handed to the store once: a file left for a later round must not keep it merging.
+    QList<NoteElement> unseen;
+    for (qsizetype i = 0; i < recovered.size(); ++i) {
+        if (!m_handedOver.contains(oldFiles[i]))
+            unseen.append(recovered[i]);
+        m_handedOver.insert(oldFiles[i]);
+    }
+    if (!unseen.isEmpty())
+        QTimer::singleShot(0, this, [this, unseen] { emit pulled(unseen); });
+    bool complete = true;
+    QStringList replaced;
+    for (qsizetype i = 0; i < recovered.size(); ++i) {
+        const Written written = write(recovered[i]);
+        if (written == Written::stored || written == Written::superseded)
+            replaced.append(oldFiles[i]);
+        else
+            complete = false; // the merge comes back through the store; tried again later
+    }
+    // A replaced file's note is in its new file, which every machine reads under the account's
+    // lock; the old lock is given up only once nothing depends on it.
+    for (const QString &path : replaced)
+        QFile::remove(path);
+    QString error;
+    if (!complete)
+        return false;
+    if (!m_lock.adoptAccountLock(&error)) {
+        emit failed(error);
+        return false;
+    }
+    return true;
+}
+
+void FolderRemote::requestResend()
+{
+    if (m_resendRequested)
+        return;
+    m_resendRequested = true;
+    QTimer::singleShot(0, this, &Remote::resendRequested);
 }
 
 void FolderRemote::watchFolders()
@@ -120,11 +265,13 @@ void FolderRemote::writeQueued()
         return;
     QList<NoteElement> written;
     for (auto it = m_queue.begin(); it != m_queue.end();) {
-        if (!write(*it)) {
+        const Written outcome = write(*it);
+        if (outcome == Written::failed) {
             ++it;
             continue;
         }
-        written.append(*it);
+        if (outcome == Written::stored)
+            written.append(*it);
         it = m_queue.erase(it);
     }
     if (!written.isEmpty())
@@ -133,39 +280,65 @@ void FolderRemote::writeQueued()
         checkAvailability();
 }
 
-bool FolderRemote::write(const NoteElement &element)
+QString FolderRemote::pathOf(const QString &name) const
 {
-    const QString path = ownFolder() + u'/' + fileNameOf(element.name);
-    const QByteArray xml = PropertyList::toXml(element.toPlist());
-    QFile current(path);
-    if (current.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = current.read(maximumFileSize);
-        if (bytes == xml)
-            return true;
+    return ownFolder() + u'/' +
+           (m_sealed ? sealedFileNameOf(m_envelopes.front().slotOf(name)) : fileNameOf(name));
+}
+
+QByteArray FolderRemote::wrap(const NoteElement &element) const
+{
+    return m_sealed ? m_envelopes.front().wrap(element) : PropertyList::toXml(element.toPlist());
+}
+
+FolderRemote::Written FolderRemote::write(const NoteElement &element)
+{
+    const QString path = pathOf(element.name);
+    const QByteArray bytes = wrap(element);
+    if (const auto current = contentsOf(path)) {
+        if (*current == bytes)
+            return Written::stored;
+        QString why;
+        const auto stored = readBytes(path, *current, &why);
+        if (!stored) {
+            // What could not be read is never written over: it may be a newer format's.
+            if (!m_reported.contains(path))
+                Log::line(QStringLiteral("not writing over the synced note file %1, which cannot "
+                                         "be read: %2")
+                              .arg(path, why));
+            m_reported.insert(path);
+            return Written::unreadable;
+        }
+        if (*stored == element)
+            return Written::stored;
         // Never replace a version with one that has not seen it (a replica restored from an
         // old backup, say): the store merges it first and pushes the result.
-        const auto plist = PropertyList::dictionaryFromXml(bytes);
-        const auto stored = plist ? NoteElement::fromPlist(*plist) : std::nullopt;
-        const auto order = stored ? ElementMerge::compare(element.history, stored->history)
-                                  : ElementMerge::Order::localNewer;
+        const auto order = ElementMerge::compare(element.history, stored->history);
         if (order == ElementMerge::Order::remoteNewer || order == ElementMerge::Order::concurrent) {
             QTimer::singleShot(0, this, [this, stored = *stored] { emit pulled({stored}); });
-            return false;
+            return order == ElementMerge::Order::remoteNewer ? Written::superseded
+                                                             : Written::concurrent;
         }
     }
     QString error;
-    if (!AtomicFile::write(path, xml, &error)) {
+    if (!AtomicFile::write(path, bytes, &error)) {
         emit failed(QStringLiteral("cannot write %1: %2").arg(path, error));
-        return false;
+        return Written::failed;
     }
+    remember(path);
+    return Written::stored;
+}
+
+void FolderRemote::remember(const QString &path)
+{
     const QFileInfo info(path);
     m_seen.insert(path, {info.size(), info.lastModified().toMSecsSinceEpoch()});
-    return true;
 }
 
 void FolderRemote::pull()
 {
     QTimer::singleShot(0, this, [this] {
+        checkAvailability(); // a lock that just arrived decides how the files read
         const QList<NoteElement> elements = scan();
         if (!elements.isEmpty())
             emit pulled(elements);
@@ -178,10 +351,12 @@ QList<NoteElement> FolderRemote::scan()
     if (!m_available)
         return elements;
     const QDir rootFolder(root());
-    // Hidden entries are sync tools' temporary files; only whole files are read.
+    // Hidden entries are sync tools' temporary files; only whole files are read. With a
+    // passphrase, plain files are left to their machines, which seal them once they have it.
+    const QStringList pattern{u'*' + (m_sealed ? sealedSuffix : suffix)};
     for (const QString &machine : rootFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QDir folder(rootFolder.filePath(machine));
-        for (const QFileInfo &info : folder.entryInfoList({u'*' + suffix}, QDir::Files)) {
+        for (const QFileInfo &info : folder.entryInfoList(pattern, QDir::Files)) {
             const QString path = info.filePath();
             const Signature signature{info.size(), info.lastModified().toMSecsSinceEpoch()};
             if (m_seen.value(path) == signature)
@@ -196,16 +371,34 @@ QList<NoteElement> FolderRemote::scan()
 
 std::optional<NoteElement> FolderRemote::readFile(const QString &path)
 {
-    QFile file(path);
-    if (file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly)) {
+    const auto bytes = contentsOf(path);
+    if (!bytes) {
         Log::line(
             QStringLiteral("skipping the synced note file %1: too large or unreadable").arg(path));
         return std::nullopt;
     }
-    const auto plist = PropertyList::dictionaryFromXml(file.readAll());
-    QString why = QStringLiteral("not a property list (truncated or still being synced?)");
-    const auto element = plist ? NoteElement::fromPlist(*plist, &why) : std::nullopt;
+    QString why;
+    auto element = readBytes(path, *bytes, &why);
     if (!element)
         Log::line(QStringLiteral("skipping the synced note file %1: %2").arg(path, why));
     return element;
+}
+
+std::optional<NoteElement> FolderRemote::readBytes(const QString &path, const QByteArray &bytes,
+                                                   QString *why) const
+{
+    if (m_sealed && path.endsWith(sealedSuffix)) {
+        // Sealed under the account's lock, or under one another machine has not left yet.
+        for (const ElementEnvelope &envelope : m_envelopes) {
+            QString reason;
+            if (auto element = envelope.unwrap(slotOfFile(path), bytes, &reason))
+                return element;
+            if (why->isEmpty())
+                *why = reason;
+        }
+        return std::nullopt;
+    }
+    const auto plist = PropertyList::dictionaryFromXml(bytes);
+    *why = QStringLiteral("not a property list (truncated or still being synced?)");
+    return plist ? NoteElement::fromPlist(*plist, why) : std::nullopt;
 }

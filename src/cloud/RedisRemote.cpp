@@ -81,7 +81,7 @@ void RedisRemote::start()
 
 void RedisRemote::connectionReady()
 {
-    m_refused = false;
+    clearRefusal();
     openLock();
 }
 
@@ -187,18 +187,13 @@ void RedisRemote::useLock(const QByteArray &lock)
 
 void RedisRemote::refuse(const QString &message)
 {
-    if (m_refused)
+    if (isRefused())
         return;
-    m_refused = true;
     m_envelope.reset();
     m_unlockedLock.clear();
     if (m_available)
         setAvailable(false);
-    emit failed(message);
-    // Once per account: a server that comes and goes must not raise the alert each time.
-    if (!m_toldUser)
-        emit accessRefused(message);
-    m_toldUser = true;
+    refuseAccess(message);
 }
 
 void RedisRemote::setAvailable(bool available)

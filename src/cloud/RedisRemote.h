@@ -67,8 +67,6 @@ private:
     bool m_available = false;
     bool m_everAvailable = false;
     bool m_reportedOutage = false;
-    bool m_refused = false;
-    bool m_toldUser = false;
     bool m_fullPullNeeded = true;
     bool m_pulling = false;
     bool m_reportedJunk = false;

@@ -52,4 +52,28 @@ signals:
     // The remote will not be used as the account stands (a passphrase that does not open it):
     // said once, for the user to act on; notes stay on this machine meanwhile.
     void accessRefused(const QString &message);
+    // What this machine stored on the remote can no longer be read there (sealed under a
+    // passphrase the account no longer has): the store pushes every element it holds again.
+    void resendRequested();
+
+protected:
+    bool isRefused() const { return m_refused; }
+    // The account as it stands cannot use this remote: logged once per refusal, and told to the
+    // user once per remote however often it comes back (a folder or server that comes and goes
+    // must not raise the alert each time).
+    void refuseAccess(const QString &message)
+    {
+        if (m_refused)
+            return;
+        m_refused = true;
+        emit failed(message);
+        if (!m_toldUser)
+            emit accessRefused(message);
+        m_toldUser = true;
+    }
+    void clearRefusal() { m_refused = false; }
+
+private:
+    bool m_refused = false;
+    bool m_toldUser = false;
 };

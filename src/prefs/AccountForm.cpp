@@ -105,11 +105,6 @@ void AccountForm::signIn()
 bool AccountForm::signInWithFolder(const QString &folder, const QString &passphrase)
 {
     const QString path = QDir::cleanPath(folder.trimmed());
-    if (!passphrase.isEmpty()) {
-        m_ui->message->setText(tr("A passphrase encrypts what goes to a server; a synced folder "
-                                  "cannot use one yet. Leave the passphrase empty."));
-        return false;
-    }
     if (!AccountInput::isWritableFolder(path)) {
         m_ui->message->setText(
             tr("Notelark cannot write to the folder \"%1\". Choose a folder that exists and that "
@@ -124,16 +119,17 @@ bool AccountForm::signInWithServer(const QString &address, const QString &passwo
                                    const QString &passphrase)
 {
     const QString trimmed = address.trimmed();
-    if (!AccountInput::isServerUrl(trimmed)) {
+    QUrl url(trimmed, QUrl::StrictMode);
+    if (!password.isEmpty())
+        url.setPassword(password);
+    // Checked with the password in, as the store will read it.
+    if (!AccountInput::isServerUrl(trimmed) || !AccountInput::isServerUrl(url.toString())) {
         m_ui->message->setText(tr("\"%1\" is not a server address Notelark can use. Write it as "
                                   "redis://host:port/database, for example "
                                   "redis://notes.example.org:6379/0.")
                                    .arg(address));
         return false;
     }
-    QUrl url(trimmed, QUrl::StrictMode);
-    if (!password.isEmpty())
-        url.setPassword(password);
     return writeAccount({CloudAccountSettings::Kind::server, url.toString(), passphrase});
 }
 

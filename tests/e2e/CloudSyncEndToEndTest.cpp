@@ -1,14 +1,11 @@
-#include "NoteProfile.h"
-#include "NotelarkProcess.h"
-#include "WaitUntil.h"
-#include "XvfbSession.h"
+#include "SyncedMachines.h"
 
-#include "cloud/CloudAccountFile.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,92 +25,19 @@ std::string str(const QString &text)
     return text.toStdString();
 }
 
-// One machine: its own display, its own HOME (and so its own machine id), signed in to the
-// shared folder with cloud storage chosen.
-struct Machine {
-    void signIn(const QString &folder)
-    {
-        const QString config = profile.home() + "/.config/Notelark2";
-        PropertyList::writeToFile({{"storeOption", qint64(1)}, {"verbosity", qint64(4)}},
-                                  config + "/defaults.plist");
-        CloudAccountSettings settings;
-        settings.location = folder;
-        CloudAccountFile(config + "/account.plist").write(settings);
-    }
-
-    void start() { app = std::make_unique<NotelarkProcess>(profile, xvfb.display()); }
-
-    std::optional<Window> window(const QString &title) const
-    {
-        const auto windows = xvfb.visibleWindows("^" + QRegularExpression::escape(title) + "$");
-        return windows.isEmpty() ? std::nullopt : std::optional(windows.first());
-    }
-    bool shows(const QString &title, std::chrono::milliseconds deadline = e2e::defaultDeadline)
-    {
-        return waitUntil([&] { return window(title).has_value(); }, deadline);
-    }
-
-    // Types at the end of the note with that title.
-    bool append(const QString &title, const QString &text) const
-    {
-        const auto note = window(title);
-        return note && xvfb.key(*note, "ctrl+End") && xvfb.type(*note, text);
-    }
-
-    // Every note the replica holds, "text" when open and "(text)" when closed, sorted.
-    QStringList replicaTexts() const
-    {
-        QStringList texts;
-        QDirIterator files(profile.home() + "/.local/share/Notelark2/replicas", {"*.plist"},
-                           QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const auto element = PropertyList::dictionaryWithContentsOfFile(files.next());
-            if (!element || !element->contains("name") || element->value("deleted").toBool())
-                continue;
-            const QVariantMap record = element->value("record").toMap();
-            const QString text =
-                NoteProfile::decryptText(record.value("text").toString()).value_or("?");
-            texts.append(record.value("visible").toBool() ? text : "(" + text + ")");
-        }
-        texts.sort();
-        return texts;
-    }
-
-    QString log() const { return app ? app->standardError() : QString(); }
-
-    XvfbSession xvfb;
-    NoteProfile profile;
-    std::unique_ptr<NotelarkProcess> app;
-};
-
 } // namespace
 
-class CloudSyncEndToEndTest : public ::testing::Test
+class CloudSyncEndToEndTest : public SyncedMachinesTest
 {
 protected:
     void SetUp() override
     {
-        for (Machine *machine : {&a, &b}) {
-            if (!machine->xvfb.unavailableReason().isEmpty())
-                GTEST_SKIP() << str(machine->xvfb.unavailableReason());
-            ASSERT_TRUE(machine->profile.isValid());
-            machine->signIn(folder.path());
-        }
+        CloudAccountSettings account;
+        account.location = folder.path();
+        signInBoth(account);
     }
-
-    // Both running, each with the new note a first start makes.
-    void startBoth()
-    {
-        for (Machine *machine : {&a, &b}) {
-            machine->start();
-            ASSERT_TRUE(machine->shows("New Note")) << str(machine->log());
-        }
-    }
-
-    std::string logs() const { return "A:\n" + str(a.log()) + "\nB:\n" + str(b.log()); }
 
     QTemporaryDir folder;
-    Machine a, b;
 };
 
 TEST_F(CloudSyncEndToEndTest, ANoteTypedOnOneMachineAppearsOnTheOther)
@@ -147,11 +71,11 @@ TEST_F(CloudSyncEndToEndTest, EditsOfDifferentNotesAtTheSameTimeAllSurvive)
         ASSERT_TRUE(b.append(onB, digit));
         onA += digit;
         onB += digit;
-        for (Machine *machine : {&a, &b})
+        for (SyncedMachine *machine : {&a, &b})
             ASSERT_TRUE(machine->shows(onA) && machine->shows(onB)) << "round " << round << "\n"
                                                                     << logs();
     }
-    for (Machine *machine : {&a, &b}) {
+    for (SyncedMachine *machine : {&a, &b}) {
         EXPECT_TRUE(waitUntil([&] {
             return machine->replicaTexts() == QStringList({onA, onB});
         })) << str(machine->replicaTexts().join(", "));
@@ -166,7 +90,7 @@ TEST_F(CloudSyncEndToEndTest, OneNoteEditedOnBothKeepsBothTexts)
     // Typed on both within one save period: neither has seen the other's edit.
     ASSERT_TRUE(a.append("base", " A"));
     ASSERT_TRUE(b.append("base", " B"));
-    for (Machine *machine : {&a, &b}) {
+    for (SyncedMachine *machine : {&a, &b}) {
         EXPECT_TRUE(waitUntil([&] {
             const QStringList texts = machine->replicaTexts();
             return texts == QStringList({"(base A)", "base B"}) ||
@@ -247,4 +171,44 @@ TEST_F(CloudSyncEndToEndTest, TypingOnOneMachineWhileTheOtherSavesLandsInTheNote
     for (const QString &text : b.replicaTexts())
         EXPECT_TRUE(text == typed || text.startsWith("A"))
             << "keystrokes in another note: " << str(text);
+}
+
+TEST_F(CloudSyncEndToEndTest, WithAPassphraseANoteTravelsAndTheFolderHoldsOnlyCiphertext)
+{
+    CloudAccountSettings account;
+    account.location = folder.path();
+    account.passphrase = "tea at the ritz";
+    for (SyncedMachine *machine : {&a, &b})
+        machine->signIn(account);
+    startBoth();
+    ASSERT_TRUE(a.xvfb.type(*a.window("New Note"), "typed on A"));
+    ASSERT_TRUE(b.shows("typed on A", std::chrono::milliseconds(8000))) << logs();
+    EXPECT_EQ(b.replicaTexts(), QStringList({"typed on A"}));
+
+    // The names of the notes, as the replicas keep them, appear nowhere in the folder.
+    QStringList names;
+    QDirIterator replicas(a.profile.home() + "/.local/share/Notelark2/replicas", {"*.plist"},
+                          QDir::Files, QDirIterator::Subdirectories);
+    while (replicas.hasNext()) {
+        const auto element = PropertyList::dictionaryWithContentsOfFile(replicas.next());
+        if (element && element->contains("name"))
+            names.append(element->value("name").toString());
+    }
+    ASSERT_FALSE(names.isEmpty());
+    QDirIterator files(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int sealed = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QString path = files.filePath();
+        EXPECT_TRUE(path.endsWith(".sealed") || path.endsWith("/lock")) << str(path);
+        sealed += path.endsWith(".sealed");
+        EXPECT_FALSE(bytes.contains("plist") || bytes.contains("text")) << str(path);
+        for (const QString &name : names) {
+            for (const QByteArray &form : {name.toUtf8(), name.toUtf8().toHex()})
+                EXPECT_FALSE(path.toUtf8().contains(form) || bytes.contains(form)) << str(path);
+        }
+    }
+    EXPECT_GE(sealed, 1);
 }

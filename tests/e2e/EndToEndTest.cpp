@@ -111,7 +111,7 @@ protected:
                 return std::nullopt;
             // xdotool returns once the X server has the keys; give the application a moment
             // to take them from its connection, as a user's last keys always are before the end.
-            QThread::msleep(300);
+            QThread::msleep(500);
             // Unchanged: no pass came while typing, so only the last save can keep the words.
             if (profile.fileBytes(*name) == before)
                 return name;

@@ -1,11 +1,5 @@
-#include "NoteProfile.h"
-#include "NotelarkProcess.h"
 #include "RedisServer.h"
-#include "WaitUntil.h"
-#include "XvfbSession.h"
-
-#include "cloud/CloudAccountFile.h"
-#include "platform/PropertyList.h"
+#include "SyncedMachines.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -28,76 +22,27 @@ std::string str(const QString &text)
     return text.toStdString();
 }
 
-// One machine: its own display and HOME (so its own machine id), signed in to the server with
-// cloud storage chosen.
-struct Machine {
-    void signIn(const QString &url, const QString &secret)
-    {
-        const QString config = profile.home() + "/.config/Notelark2";
-        PropertyList::writeToFile({{"storeOption", qint64(1)}, {"verbosity", qint64(4)}},
-                                  config + "/defaults.plist");
-        CloudAccountSettings settings;
-        settings.kind = CloudAccountSettings::Kind::server;
-        settings.location = url;
-        settings.passphrase = secret;
-        CloudAccountFile(config + "/account.plist").write(settings);
-    }
-
-    void start() { app = std::make_unique<NotelarkProcess>(profile, xvfb.display()); }
-
-    std::optional<Window> window(const QString &title) const
-    {
-        const auto windows = xvfb.visibleWindows("^" + QRegularExpression::escape(title) + "$");
-        return windows.isEmpty() ? std::nullopt : std::optional(windows.first());
-    }
-    bool shows(const QString &title, std::chrono::milliseconds deadline = e2e::defaultDeadline)
-    {
-        return waitUntil([&] { return window(title).has_value(); }, deadline);
-    }
-    bool append(const QString &title, const QString &text) const
-    {
-        const auto note = window(title);
-        return note && xvfb.key(*note, "ctrl+End") && xvfb.type(*note, text);
-    }
-    int logCount(const QString &part) const
-    {
-        return static_cast<int>(log().split('\n').filter(part).size());
-    }
-
-    QString log() const { return app ? app->standardError() : QString(); }
-
-    XvfbSession xvfb;
-    NoteProfile profile;
-    std::unique_ptr<NotelarkProcess> app;
-};
+CloudAccountSettings serverAccount(const QString &url, const QString &secret)
+{
+    CloudAccountSettings account;
+    account.kind = CloudAccountSettings::Kind::server;
+    account.location = url;
+    account.passphrase = secret;
+    return account;
+}
 
 } // namespace
 
-class RedisEndToEndTest : public ::testing::Test
+class RedisEndToEndTest : public SyncedMachinesTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.isRunning());
-        for (Machine *machine : {&a, &b}) {
-            if (!machine->xvfb.unavailableReason().isEmpty())
-                GTEST_SKIP() << str(machine->xvfb.unavailableReason());
-            ASSERT_TRUE(machine->profile.isValid());
-            machine->signIn(url(), passphrase);
-        }
+        signInBoth(serverAccount(url(), passphrase));
     }
 
     QString url() const { return server.url(":e2e-password"); }
-
-    void startBoth()
-    {
-        for (Machine *machine : {&a, &b}) {
-            machine->start();
-            ASSERT_TRUE(machine->shows("New Note")) << str(machine->log());
-        }
-    }
-
-    std::string logs() const { return "A:\n" + str(a.log()) + "\nB:\n" + str(b.log()); }
 
     static RedisServer::Options options()
     {
@@ -107,7 +52,6 @@ protected:
     }
 
     RedisServer server{options()};
-    Machine a, b;
 };
 
 TEST_F(RedisEndToEndTest, ANoteTypedOnOneMachineAppearsOnTheOther)
@@ -119,7 +63,7 @@ TEST_F(RedisEndToEndTest, ANoteTypedOnOneMachineAppearsOnTheOther)
     // One save pass (2 s) and the way through the server.
     ASSERT_TRUE(b.shows("typed on A", std::chrono::milliseconds(5000))) << logs();
     RecordProperty("milliseconds", static_cast<int>(travelled.elapsed()));
-    for (const Machine *machine : {&a, &b})
+    for (const SyncedMachine *machine : {&a, &b})
         EXPECT_FALSE(machine->log().contains("e2e-password"));
 }
 
@@ -157,7 +101,7 @@ TEST_F(RedisEndToEndTest, EditsMadeWhileTheServerIsAwayMeetWhenItIsBack)
 
 TEST_F(RedisEndToEndTest, AWrongPassphraseIsToldAndACorrectedOneResumes)
 {
-    b.signIn(url(), "tea at the savoy");
+    b.signIn(serverAccount(url(), "tea at the savoy"));
     a.start();
     ASSERT_TRUE(a.shows("New Note")) << logs();
     ASSERT_TRUE(a.xvfb.type(*a.window("New Note"), "only with the passphrase"));
@@ -172,7 +116,7 @@ TEST_F(RedisEndToEndTest, AWrongPassphraseIsToldAndACorrectedOneResumes)
     ASSERT_TRUE(b.shows("kept on B")) << logs();
     EXPECT_FALSE(b.window("only with the passphrase"));
 
-    b.signIn(url(), passphrase);
+    b.signIn(serverAccount(url(), passphrase));
     EXPECT_TRUE(b.shows("only with the passphrase", std::chrono::milliseconds(10000))) << logs();
     EXPECT_TRUE(a.shows("kept on B", std::chrono::milliseconds(10000))) << logs();
 }

@@ -34,23 +34,21 @@ protected:
 
 } // namespace
 
-TEST_F(AccountFormTest, SignInWithAChosenFolderWritesOnlyThatFolderForItsOwnerAndSignOutRemovesIt)
+TEST_F(AccountFormTest,
+       SignInWithAChosenFolderAndPassphraseWritesThemForItsOwnerAndSignOutRemovesIt)
 {
     QTemporaryDir synced;
     EXPECT_TRUE(form->accountStatus().startsWith(QStringLiteral("Not signed in")));
     folders.answers = {synced.path()};
     form->ui().chooseFolderButton->click();
     EXPECT_EQ(folders.shown, 1);
-    // The folder would hold the notes in the clear, so a passphrase is refused, not ignored.
     form->ui().passphraseField->setText(QStringLiteral("correct horse"));
-    form->ui().signInButton->click();
-    EXPECT_FALSE(account());
-    EXPECT_TRUE(form->message().contains(QStringLiteral("passphrase")));
-    form->ui().passphraseField->clear();
     form->ui().signInButton->click();
 
     ASSERT_TRUE(account());
-    EXPECT_EQ(*account(), (QVariantMap{{"folder", synced.path()}}));
+    EXPECT_EQ(*account(),
+              (QVariantMap{{"folder", synced.path()}, {"passphrase", "correct horse"}}));
+    EXPECT_TRUE(form->accountStatus().contains(QStringLiteral("end-to-end encrypted")));
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(accountPath()).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -88,6 +86,11 @@ TEST_F(AccountFormTest, ServerAddressesThatDoNotParseAreRefusedWithAMessage)
         {"redis://host", true},
         {"redis://user:pw@host:1/15", true},
         {"redis://[::1]:6379", true},
+        // What the store's own parser reads, the form takes.
+        {"REDIS://host/123456", true},
+        {"redis://ann:p%40ss@host", true},
+        {"rediss://host", false},
+        {"redis://ann@host", false},
         {"", false},
         {"host:6379", false},
         {"http://host:6379", false},

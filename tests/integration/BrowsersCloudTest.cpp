@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "BrowserTestSupport.h"
+#include "Eventually.h"
 #include "LogCapture.h"
 #include "OtherMachine.h"
 
@@ -63,7 +64,7 @@ TEST_F(BrowsersOnTheCloudStore, TrashDeletesFromTheStoreAndTheOtherMachineLeavin
     other.save(closed("kept", "closed, kept"));
     harness.env.writeNoteRecord("gone", closed("gone", "a local note of the same name"));
     launch();
-    QTRY_COMPARE_WITH_TIMEOUT(controllersNamed(harness, "open").size(), size_t(1), patience);
+    ASSERT_EVENTUALLY_EQ_WITHIN(controllersNamed(harness, "open").size(), size_t(1), patience);
     harness.platform.scheduler.advanceBy(0.5); // the load's embargo ends
 
     StickieDataManager manager(harness.app());
@@ -73,7 +74,7 @@ TEST_F(BrowsersOnTheCloudStore, TrashDeletesFromTheStoreAndTheOtherMachineLeavin
 
     EXPECT_EQ(columnOf(*manager.table(), "name"), QStringList({"closed, kept"}));
     EXPECT_TRUE(QFile::exists(harness.env.noteFolder() + "/gone"));
-    QTRY_COMPARE_WITH_TIMEOUT(other.names(), QStringList({"open", "kept"}), patience);
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.names(), QStringList({"open", "kept"}), patience);
     EXPECT_EQ(harness.platform.beeper.count, 0);
 
     // The search reads the same store: the deleted note is not found, the kept one is.

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "Eventually.h"
 #include "LogCapture.h"
 #include "OtherMachine.h"
 
@@ -13,6 +14,7 @@
 #include "store/StickiePlistKeys.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -46,10 +48,11 @@ protected:
     QString syncFolder() const { return m_sync.path(); }
     QString accountPath() const { return harness.env.configFolder() + "/account.plist"; }
 
-    void signIn(const QString &folder)
+    void signIn(const QString &folder, const QString &passphrase = {})
     {
         CloudAccountSettings settings;
         settings.location = folder;
+        settings.passphrase = passphrase;
         ASSERT_TRUE(CloudAccountFile(accountPath()).write(settings));
     }
 
@@ -93,7 +96,7 @@ TEST_F(CloudSync, AFirstLoadOnAnEmptyFolderMakesANoteThatReachesTheOtherMachine)
     harness.platform.scheduler.advanceBy(0.5); // the embargo ends
     QTest::keyClicks(harness.visibleControllers().front()->textView, "typed on A");
     harness.runSavePass();
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(), QStringList({"typed on A"}), patience);
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(), QStringList({"typed on A"}), patience);
 }
 
 TEST_F(CloudSync, AnotherMachinesNoteAppearsAndTheUserStaysWhereTheyWere)
@@ -101,11 +104,11 @@ TEST_F(CloudSync, AnotherMachinesNoteAppearsAndTheUserStaysWhereTheyWere)
     OtherMachine other(syncFolder());
     other.save(harness.record("n1", "first line\nsecond line"));
     other.save(harness.record("n2", "other note"));
-    QTRY_VERIFY_WITH_TIMEOUT(
+    ASSERT_EVENTUALLY_WITHIN(
         QDir(syncFolder() + "/Notelark2").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1,
         patience);
     launch(); // this machine's replica is empty: the folder's notes arrive right after
-    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("first line\nsecond line") != nullptr, patience);
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("first line\nsecond line") != nullptr, patience);
     harness.platform.scheduler.advanceBy(0.5);
     StickieWindowController *note = noteWithText("first line\nsecond line");
     harness.app().focusStickieWithName(note->stickieAutosaveName());
@@ -119,15 +122,15 @@ TEST_F(CloudSync, AnotherMachinesNoteAppearsAndTheUserStaysWhereTheyWere)
 
     LogCapture log;
     other.save(harness.record("n2", "changed elsewhere"));
-    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("changed elsewhere") != nullptr, patience);
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("changed elsewhere") != nullptr, patience);
     EXPECT_EQ(log.count("iCloudKeyValueStoreDidChangeExternally"), 1);
 
     StickieWindowController *mine = noteWithText("fiXine\nsecond line");
     ASSERT_NE(mine, nullptr) << texts(harness.visibleControllers()).join(" | ").toStdString();
     EXPECT_TRUE(QTest::qWaitForWindowActive(mine->window()));
     EXPECT_EQ(mine->textView->textCursor().position(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(),
-                              QStringList({"changed elsewhere", "fiXine\nsecond line"}), patience);
+    ASSERT_EVENTUALLY_EQ_WITHIN(
+        other.texts(), QStringList({"changed elsewhere", "fiXine\nsecond line"}), patience);
 }
 
 TEST_F(CloudSync, AnEditTypedJustAfterAReloadIsSaved)
@@ -135,13 +138,13 @@ TEST_F(CloudSync, AnEditTypedJustAfterAReloadIsSaved)
     OtherMachine other(syncFolder());
     other.save(harness.record("n1", "one"));
     launch();
-    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("one") != nullptr, patience);
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("one") != nullptr, patience);
     StickieWindowController *note = noteWithText("one");
     QTest::keyClicks(note->textView, "!");
     harness.platform.scheduler.advanceBy(0.5); // the embargo ends
     EXPECT_TRUE(note->isWindowEdited());
     harness.runSavePass();
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(), QStringList({"!one"}), patience);
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(), QStringList({"!one"}), patience);
 }
 
 TEST_F(CloudSync, ABurstOfChangesFromAnotherMachineGivesOneReload)
@@ -151,7 +154,7 @@ TEST_F(CloudSync, ABurstOfChangesFromAnotherMachineGivesOneReload)
     LogCapture log;
     for (int i = 0; i < 5; ++i)
         other.save(harness.record(QString("n%1").arg(i), QString("note %1").arg(i)));
-    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("note 4") != nullptr, patience);
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("note 4") != nullptr, patience);
     QTest::qWait(1200);
     EXPECT_EQ(log.count("iCloudKeyValueStoreDidChangeExternally"), 1);
 }
@@ -160,7 +163,7 @@ TEST_F(CloudSync, TheFolderGoneEditsStayOnThisMachineAndLeaveWhenItIsBack)
 {
     launch();
     harness.platform.scheduler.advanceBy(0.5);
-    QVERIFY(QDir(syncFolder()).removeRecursively());
+    ASSERT_TRUE(QDir(syncFolder()).removeRecursively());
     StickieWindowController *note = harness.visibleControllers().front();
     QTest::keyClicks(note->textView, "offline edit");
     harness.runSavePass();
@@ -172,10 +175,10 @@ TEST_F(CloudSync, TheFolderGoneEditsStayOnThisMachineAndLeaveWhenItIsBack)
     launch();
     ASSERT_NE(noteWithText("offline edit"), nullptr);
 
-    QVERIFY(QDir().mkpath(syncFolder()));
+    ASSERT_TRUE(QDir().mkpath(syncFolder()));
     OtherMachine other(syncFolder());
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(), QStringList({"offline edit"}),
-                              2 * patience); // noticed by the slow poll
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(), QStringList({"offline edit"}),
+                                2 * patience); // noticed by the slow poll
 }
 
 TEST_F(CloudSync, QuittingWritesTheLastEditToTheFolderBeforeTheProcessEnds)
@@ -185,7 +188,7 @@ TEST_F(CloudSync, QuittingWritesTheLastEditToTheFolderBeforeTheProcessEnds)
     QTest::keyClicks(harness.visibleControllers().front()->textView, "last words");
     harness.quit(); // no event loop runs after this
     OtherMachine other(syncFolder());
-    QTRY_COMPARE_WITH_TIMEOUT(other.texts(), QStringList({"last words"}), patience);
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(), QStringList({"last words"}), patience);
 }
 
 TEST_F(CloudSync, BadFilesFromOtherMachinesAreSkippedAndNothingIsLost)
@@ -193,7 +196,7 @@ TEST_F(CloudSync, BadFilesFromOtherMachinesAreSkippedAndNothingIsLost)
     OtherMachine other(syncFolder());
     other.save(harness.record("n1", "good"));
     const QString theirs = syncFolder() + "/Notelark2/" + OtherMachine::folderMachineId;
-    QTRY_VERIFY_WITH_TIMEOUT(QDir(theirs).entryList(QDir::Files).size() == 1, patience);
+    ASSERT_EVENTUALLY_WITHIN(QDir(theirs).entryList(QDir::Files).size() == 1, patience);
     const QString good = theirs + "/" + FolderRemote::fileNameOf("n1");
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
@@ -214,7 +217,7 @@ TEST_F(CloudSync, BadFilesFromOtherMachinesAreSkippedAndNothingIsLost)
 
     LogCapture log;
     launch();
-    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("good") != nullptr, patience);
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("good") != nullptr, patience);
     EXPECT_EQ(harness.visibleControllers().size(), 1u);
     // The other machine's reader, in this process too, logs the same files.
     const QStringList skipped = log.lines().filter("skipping the synced note file");
@@ -236,7 +239,7 @@ TEST_F(CloudSync, SigningOutWhileCloudStorageIsChosenFallsBackToTheLocalNotes)
     const QByteArray token = harness.app().defaults->dataForKey(DefaultsKey::ubiquityIdentityToken);
     LogCapture log;
     ASSERT_TRUE(CloudAccountFile(accountPath()).remove());
-    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("kept on this machine") != nullptr, patience);
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("kept on this machine") != nullptr, patience);
     EXPECT_EQ(
         log.lines().mid(log.lines().indexOf("iCloudAccountAvailabilityChanged")),
         QStringList({"iCloudAccountAvailabilityChanged", "we had iCloud before, we don't have now",
@@ -249,7 +252,7 @@ TEST_F(CloudSync, SigningOutWhileCloudStorageIsChosenFallsBackToTheLocalNotes)
     // The same account again: only the match line; the notes stay local.
     log.clear();
     signIn(syncFolder());
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains("we had iCloud before, we have now and tokens match"),
+    ASSERT_EVENTUALLY_WITHIN(log.contains("we had iCloud before, we have now and tokens match"),
                              patience);
     EXPECT_EQ(harness.app().defaults->integerForKey(DefaultsKey::notesLoadedFrom), 0);
 
@@ -257,7 +260,7 @@ TEST_F(CloudSync, SigningOutWhileCloudStorageIsChosenFallsBackToTheLocalNotes)
     log.clear();
     QTemporaryDir elsewhere;
     signIn(elsewhere.path());
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains("iCloudAccountAvailabilityChanged - unexpected "
+    ASSERT_EVENTUALLY_WITHIN(log.contains("iCloudAccountAvailabilityChanged - unexpected "
                                           "situation"),
                              patience);
     EXPECT_FALSE(log.contains("iCloudKeyValueStoreDidChangeExternally"));
@@ -276,7 +279,7 @@ TEST_F(CloudSync, SigningInLaterSwitchesToCloudStorageWhenItIsChosen)
 
     LogCapture log;
     signIn(syncFolder());
-    QTRY_VERIFY_WITH_TIMEOUT(noteWithText("in the cloud") != nullptr, patience);
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("in the cloud") != nullptr, patience);
     EXPECT_TRUE(log.contains("we had no iCloud before, we do have now. Switching to iCloud "
                              "storage"));
     EXPECT_EQ(harness.app().defaults->integerForKey(DefaultsKey::notesLoadedFrom), 1);
@@ -307,7 +310,7 @@ TEST_F(CloudSync, ASignInWithLocalStorageChosenOnlyLogs)
     harness.app().registerForiCloudContainerNotifications();
     LogCapture log;
     signIn(syncFolder());
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains("iCloudAccountAvailabilityChanged - unexpected "
+    ASSERT_EVENTUALLY_WITHIN(log.contains("iCloudAccountAvailabilityChanged - unexpected "
                                           "situation"),
                              patience);
     EXPECT_TRUE(log.contains("we had no iCloud before, we do have now. Switching to iCloud "
@@ -325,10 +328,81 @@ TEST_F(CloudSync, AnotherMachinesChangeIsIgnoredWhileTheNotesAreLocal)
     OtherMachine other(syncFolder());
     LogCapture log;
     other.save(harness.record("n1", "in the cloud"));
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains("iCloudKeyValueStoreDidChangeExternally"), patience);
+    ASSERT_EVENTUALLY_WITHIN(log.contains("iCloudKeyValueStoreDidChangeExternally"), patience);
     EXPECT_EQ(log.lines().filter("iCloud"),
               QStringList({"iCloudKeyValueStoreDidChangeExternally"}));
     EXPECT_EQ(texts(harness.visibleControllers()), QStringList({"local note"}));
+}
+
+// Every file in the folder, by path, with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(it.filePath(), file.readAll());
+    }
+    return files;
+}
+
+TEST_F(CloudSync, WithAPassphraseNotesTravelAndTheFolderHoldsOnlyCiphertext)
+{
+    const QString passphrase = QStringLiteral("tea at the ritz");
+    signIn(syncFolder(), passphrase);
+    launch();
+    harness.platform.scheduler.advanceBy(0.5); // the embargo ends
+    OtherMachine other(syncFolder(), passphrase);
+    QTest::keyClicks(harness.visibleControllers().front()->textView, "typed on A");
+    harness.runSavePass();
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(), QStringList({"typed on A"}), patience);
+    other.save(harness.record("from-b", "typed on B"));
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("typed on B") != nullptr, patience);
+
+    const QString localName = harness.visibleControllers().front()->stickieAutosaveName();
+    const auto files = filesUnder(syncFolder());
+    ASSERT_FALSE(files.isEmpty());
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        EXPECT_TRUE(it.key().endsWith(".sealed") || it.key().endsWith("/lock"))
+            << it.key().toStdString();
+        for (const QString &secret : {QStringLiteral("from-b"), localName})
+            for (const QByteArray &form : {secret.toUtf8(), secret.toUtf8().toHex()}) {
+                EXPECT_FALSE(it.key().toUtf8().contains(form)) << it.key().toStdString();
+                EXPECT_FALSE(it.value().contains(form)) << it.key().toStdString();
+            }
+        EXPECT_FALSE(it.value().contains("plist")) << it.key().toStdString();
+    }
+}
+
+TEST_F(CloudSync, AWrongPassphraseSaysSoKeepsNotesLocalAndACorrectedOneResumes)
+{
+    const QString passphrase = QStringLiteral("tea at the ritz");
+    OtherMachine other(syncFolder(), passphrase);
+    other.save(harness.record("from-b", "typed on B"));
+    ASSERT_EVENTUALLY_WITHIN(filesUnder(syncFolder()).keys().filter(".sealed").size() == 1,
+                             patience);
+    const auto before = filesUnder(syncFolder());
+
+    signIn(syncFolder(), QStringLiteral("tea at the savoy"));
+    LogCapture log;
+    launch();
+    harness.platform.scheduler.advanceBy(0.5);
+    ASSERT_EVENTUALLY_WITHIN(!harness.platform.alerts.shown.empty(), patience);
+    EXPECT_EQ(harness.platform.alerts.shown.front().messageText, "Notes storage");
+    EXPECT_TRUE(harness.platform.alerts.shown.front().informativeText.contains("passphrase"));
+    EXPECT_EQ(log.lines().filter("the passphrase does not open the notes").size(), 1);
+    QTest::keyClicks(harness.visibleControllers().front()->textView, "typed on A meanwhile");
+    harness.runSavePass();
+    QTest::qWait(300);
+    EXPECT_EQ(filesUnder(syncFolder()), before);
+    EXPECT_EQ(harness.platform.alerts.shown.size(), 1u);
+    EXPECT_EQ(noteWithText("typed on B"), nullptr);
+
+    signIn(syncFolder(), passphrase);
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("typed on B") != nullptr, patience);
+    ASSERT_EVENTUALLY_WITHIN(other.texts().contains("typed on A meanwhile"), patience);
+    EXPECT_EQ(harness.platform.alerts.shown.size(), 1u);
 }
 
 TEST(FolderRemoteTest, AVersionInTheFolderIsNeverReplacedByOneThatHasNotSeenIt)
@@ -337,7 +411,7 @@ TEST(FolderRemoteTest, AVersionInTheFolderIsNeverReplacedByOneThatHasNotSeenIt)
     const QString machine = "aaaa0000000000000000000000000000";
     FolderRemote remote(folder.path(), machine);
     remote.start();
-    QTRY_VERIFY(remote.isAvailable());
+    ASSERT_EVENTUALLY(remote.isAvailable());
     NoteElement newer{
         "n1", {{"name", "n1"}, {"text", "newer"}}, false, {20, machine}, {{machine, 20}}};
     NoteElement older = newer;
@@ -351,7 +425,7 @@ TEST(FolderRemoteTest, AVersionInTheFolderIsNeverReplacedByOneThatHasNotSeenIt)
     QObject::connect(&remote, &Remote::pushed, [&](const auto &e) { pushed += e; });
     QObject::connect(&remote, &Remote::pulled, [&](const auto &e) { pulled += e; });
     remote.push({older});
-    QTRY_COMPARE(pulled, QList<NoteElement>({newer})); // handed back for the store to merge
+    ASSERT_EVENTUALLY_EQ(pulled, QList<NoteElement>({newer})); // handed back for the store to merge
     EXPECT_TRUE(pushed.isEmpty());
     EXPECT_EQ(NoteElement::fromPlist(*PropertyList::dictionaryWithContentsOfFile(path)), newer);
 }

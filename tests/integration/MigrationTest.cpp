@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "PreferencesFixture.h"
 
 #include "app/ApplicationMenu.h"
@@ -283,7 +284,7 @@ TEST_F(MigrationWithSyncedFolder, FiveLocalNotesTwoClosedGiveThreeCopiesThenSix)
     launch();
     preferences->followAccount(*account);
     ASSERT_TRUE(preferences->accountForm()->signInWithFolder(synced.path(), QString()));
-    QTRY_VERIFY_WITH_TIMEOUT(account->ubiquityIdentityToken().has_value(), 5000);
+    ASSERT_EVENTUALLY_WITHIN(account->ubiquityIdentityToken().has_value(), 5000);
     harness.app().iCloudButon->click();
     releaseEmbargo();
     const QStringList copied = {"local 1", "local 3", "local 5"};
@@ -309,7 +310,7 @@ TEST_F(MigrationWithSyncedFolder, FiveLocalNotesTwoClosedGiveThreeCopiesThenSix)
     EXPECT_EQ(harness.env.noteFolderEntries().size(), 11);
 
     // The form tells when the copies reached the folder.
-    QTRY_VERIFY_WITH_TIMEOUT(
+    ASSERT_EVENTUALLY_WITHIN(
         preferences->accountForm()->syncStatus().startsWith(QStringLiteral("Last synced at")),
         5000);
 }

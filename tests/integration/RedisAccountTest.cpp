@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "Eventually.h"
 #include "LogCapture.h"
 #include "OtherMachine.h"
 #include "RedisServer.h"
@@ -80,10 +81,10 @@ TEST_F(RedisAccount, NotesTypedOnEitherMachineAppearOnTheOther)
     launch();
     OtherMachineOnServer other(server.url(QStringLiteral(":server-password")), passphrase);
     type(QStringLiteral("typed on A"));
-    QTRY_COMPARE_WITH_TIMEOUT(other.sortedTexts(), QStringList({"typed on A"}), patience);
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.sortedTexts(), QStringList({"typed on A"}), patience);
 
     other.save(harness.record(QStringLiteral("from-b"), QStringLiteral("typed on B")));
-    QTRY_VERIFY_WITH_TIMEOUT(noteWithText(QStringLiteral("typed on B")) != nullptr, patience);
+    ASSERT_EVENTUALLY_WITHIN(noteWithText(QStringLiteral("typed on B")) != nullptr, patience);
     EXPECT_NE(noteWithText(QStringLiteral("typed on A")), nullptr);
     for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains(QStringLiteral("server-password"))) << line.toStdString();
@@ -103,7 +104,7 @@ TEST_F(RedisAccount, AWrongPassphraseSaysSoKeepsNotesLocalAndACorrectedOneResume
     signIn(QStringLiteral("tea at the savoy"));
     LogCapture log;
     launch();
-    QTRY_VERIFY_WITH_TIMEOUT(!harness.platform.alerts.shown.empty(), patience);
+    ASSERT_EVENTUALLY_WITHIN(!harness.platform.alerts.shown.empty(), patience);
     EXPECT_EQ(harness.platform.alerts.shown.front().messageText, QStringLiteral("Notes storage"));
     EXPECT_TRUE(harness.platform.alerts.shown.front().informativeText.contains("passphrase"));
     EXPECT_FALSE(log.lines().filter(QStringLiteral("passphrase does not open")).isEmpty());
@@ -114,9 +115,9 @@ TEST_F(RedisAccount, AWrongPassphraseSaysSoKeepsNotesLocalAndACorrectedOneResume
     EXPECT_EQ(harness.platform.alerts.shown.size(), 1u);
 
     signIn(passphrase);
-    QTRY_VERIFY_WITH_TIMEOUT(noteWithText(QStringLiteral("typed on B")) != nullptr, patience);
-    QTRY_COMPARE_WITH_TIMEOUT(other.sortedTexts(),
-                              QStringList({"typed on A meanwhile", "typed on B"}), patience);
+    ASSERT_EVENTUALLY_WITHIN(noteWithText(QStringLiteral("typed on B")) != nullptr, patience);
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.sortedTexts(),
+                                QStringList({"typed on A meanwhile", "typed on B"}), patience);
 }
 
 } // namespace

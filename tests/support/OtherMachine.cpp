@@ -9,8 +9,9 @@
 
 namespace K = StickiePlistKey;
 
-OtherMachine::OtherMachine(const QString &syncFolder)
-    : OtherMachine(folderMachineId, std::make_unique<FolderRemote>(syncFolder, folderMachineId))
+OtherMachine::OtherMachine(const QString &syncFolder, const QString &passphrase)
+    : OtherMachine(folderMachineId,
+                   std::make_unique<FolderRemote>(syncFolder, folderMachineId, passphrase))
 {}
 
 OtherMachine::OtherMachine(const QString &machineId, std::unique_ptr<Remote> remote)

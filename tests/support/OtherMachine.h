@@ -20,8 +20,8 @@ public:
     static inline const QString folderMachineId =
         QStringLiteral("0ther0machine0000000000000000000");
 
-    // On a synced folder.
-    explicit OtherMachine(const QString &syncFolder);
+    // On a synced folder, with the account's passphrase if it has one.
+    explicit OtherMachine(const QString &syncFolder, const QString &passphrase = {});
     OtherMachine(const QString &machineId, std::unique_ptr<Remote> remote);
 
     // Adds the record, in place of its namesake when there is one.

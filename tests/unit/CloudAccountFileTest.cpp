@@ -1,5 +1,4 @@
 #include "cloud/CloudAccountFile.h"
-#include "cloud/RemoteFactory.h"
 
 #include "LogCapture.h"
 #include "TestEnvironment.h"
@@ -132,17 +131,4 @@ TEST(CloudAccountSettingsTest, LogLinesNeverShowThePassword)
     settings.location = "redis://ann:hunter2@host:6379";
     EXPECT_FALSE(settings.description().contains("hunter2"));
     EXPECT_TRUE(settings.description().contains("host"));
-}
-
-// A passphrase promises ciphertext wherever the notes go; a folder cannot hold it yet, so such
-// an account keeps the notes on this machine and says why, rather than sync them in the clear.
-TEST(RemoteFactoryTest, AFolderAccountWithAPassphraseSendsNothingAndSaysWhy)
-{
-    LogCapture log;
-    const CloudAccountSettings settings{CloudAccountSettings::Kind::folder,
-                                        QStringLiteral("/srv/sync"), QStringLiteral("secret")};
-    EXPECT_EQ(RemoteFactory::make(settings, QStringLiteral("machine")), nullptr);
-    EXPECT_FALSE(log.lines().filter(QStringLiteral("passphrase cannot be used")).isEmpty())
-        << log.lines().join('\n').toStdString();
-    EXPECT_TRUE(log.lines().filter(QStringLiteral("secret")).isEmpty());
 }

@@ -132,7 +132,7 @@ bool CloudAccountFile::write(const CloudAccountSettings &settings) const
     return true;
 }
 
-bool CloudAccountFile::remove() const
+bool CloudAccountFile::signOut() const
 {
     QFile file(m_path);
     if (!file.exists() || file.remove())

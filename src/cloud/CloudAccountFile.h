@@ -25,7 +25,7 @@ public:
     // Writes the file atomically, creating its folder; false (and a log line) on failure.
     bool write(const CloudAccountSettings &settings) const;
     // Signs out; true when no file is left.
-    bool remove() const;
+    bool signOut() const;
 
 private:
     QString m_path;

@@ -40,7 +40,7 @@ QString AccountForm::syncStatus() const
     return m_ui->syncStatus->text();
 }
 
-QString AccountForm::message() const
+QString AccountForm::formMessage() const
 {
     return m_ui->message->text();
 }
@@ -150,7 +150,7 @@ bool AccountForm::writeAccount(const CloudAccountSettings &account)
 
 bool AccountForm::signOut()
 {
-    if (!m_file.remove()) {
+    if (!m_file.signOut()) {
         m_ui->message->setText(tr("The account file %1 could not be removed.").arg(m_file.path()));
         return false;
     }

@@ -35,7 +35,7 @@ public:
     // What the form shows, for the window's readers and the tests.
     QString accountStatus() const;
     QString syncStatus() const;
-    QString message() const;
+    QString formMessage() const;
 
     // The form's steps, as its buttons run them.
     void chooseFolder();

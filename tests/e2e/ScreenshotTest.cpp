@@ -5,6 +5,7 @@
 #include "NoteProfile.h"
 #include "NotelarkProcess.h"
 #include "NotelarkTest.h"
+#include "WaitUntil.h"
 
 #include "app/AppDelegate.h"
 #include "platform/KeyedArchive.h"
@@ -61,17 +62,22 @@ TEST_F(ScreenshotTest, NotesOfSeveralColoursOnTheScreen)
     const QString folder = QStringLiteral(NOTELARK_SCREENSHOT_DIR);
     QDir().mkpath(folder);
     const QString path = folder + "/screenshot.png";
-    const auto captured = xvfb.run("import", {"-display", xvfb.display(), "-window", "root", path});
-    ASSERT_TRUE(captured.succeeded()) << captured.err.toStdString();
-
-    const QImage image(path);
+    // Mapped is not yet painted: on a busy machine the first captures can be a bare screen.
+    QSet<QRgb> colours;
+    QImage image;
+    e2e::waitUntil([&] {
+        const auto captured =
+            xvfb.run("import", {"-display", xvfb.display(), "-window", "root", path});
+        image = captured.succeeded() ? QImage(path) : QImage();
+        colours.clear();
+        for (int y = 0; y < image.height(); y += 8) {
+            for (int x = 0; x < image.width(); x += 8)
+                colours.insert(image.pixel(x, y));
+        }
+        return colours.size() > 6;
+    });
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), XvfbSession::screenSize());
     // The notes' colours are on it, not an empty screen.
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 8) {
-        for (int x = 0; x < image.width(); x += 8)
-            colours.insert(image.pixel(x, y));
-    }
     EXPECT_GT(colours.size(), 6);
 }

@@ -111,7 +111,7 @@ TEST_F(AccountFormTest, ServerAddressesThatDoNotParseAreRefusedWithAMessage)
             << c.url;
         EXPECT_EQ(QFile::exists(accountPath()), c.accepted) << c.url;
         if (!c.accepted)
-            EXPECT_TRUE(form->message().contains(QStringLiteral("not a server address"))) << c.url;
+            EXPECT_TRUE(form->formMessage().contains(QStringLiteral("not a server address"))) << c.url;
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(AccountFormTest, FoldersThatCannotBeWrittenAreRefusedAndNothingIsWritten)
     };
     for (const QString &folder : cases) {
         EXPECT_FALSE(form->signInWithFolder(folder, QString())) << folder.toStdString();
-        EXPECT_TRUE(form->message().contains(QStringLiteral("cannot write")))
+        EXPECT_TRUE(form->formMessage().contains(QStringLiteral("cannot write")))
             << folder.toStdString();
         EXPECT_FALSE(QFile::exists(accountPath())) << folder.toStdString();
     }

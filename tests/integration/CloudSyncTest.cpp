@@ -238,7 +238,7 @@ TEST_F(CloudSync, SigningOutWhileCloudStorageIsChosenFallsBackToTheLocalNotes)
     launch();
     const QByteArray token = harness.app().defaults->dataForKey(DefaultsKey::ubiquityIdentityToken);
     LogCapture log;
-    ASSERT_TRUE(CloudAccountFile(accountPath()).remove());
+    ASSERT_TRUE(CloudAccountFile(accountPath()).signOut());
     ASSERT_EVENTUALLY_WITHIN(noteWithText("kept on this machine") != nullptr, patience);
     EXPECT_EQ(
         log.lines().mid(log.lines().indexOf("iCloudAccountAvailabilityChanged")),
@@ -272,7 +272,7 @@ TEST_F(CloudSync, SigningInLaterSwitchesToCloudStorageWhenItIsChosen)
     harness.env.writeNoteRecord("local", harness.record("local", "local note"));
     OtherMachine other(syncFolder());
     other.save(harness.record("n1", "in the cloud"));
-    ASSERT_TRUE(CloudAccountFile(accountPath()).remove());
+    ASSERT_TRUE(CloudAccountFile(accountPath()).signOut());
     launch(); // no account: the alert, then the local notes
     ASSERT_NE(noteWithText("local note"), nullptr);
     harness.app().registerForiCloudContainerNotifications();
@@ -305,7 +305,7 @@ TEST_F(CloudSync, AnUnreadableAccountFileIsSignedOutAndTheAppKeepsWorking)
 
 TEST_F(CloudSync, ASignInWithLocalStorageChosenOnlyLogs)
 {
-    ASSERT_TRUE(CloudAccountFile(accountPath()).remove());
+    ASSERT_TRUE(CloudAccountFile(accountPath()).signOut());
     launch(0);
     harness.app().registerForiCloudContainerNotifications();
     LogCapture log;

@@ -94,9 +94,9 @@ TEST_F(CloudAccountFileTest, WritesWhatItReadsAndRemovesIt)
     EXPECT_EQ(file.read(), settings);
     EXPECT_EQ(QFile::permissions(path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0)
         << "the file may hold a password";
-    ASSERT_TRUE(file.remove());
+    ASSERT_TRUE(file.signOut());
     EXPECT_FALSE(QFile::exists(path()));
-    EXPECT_TRUE(file.remove()) << "removing what is not there is no failure";
+    EXPECT_TRUE(file.signOut()) << "removing what is not there is no failure";
 }
 
 TEST(CloudAccountSettingsTest, TheTokenNamesTheAccountNotItsSecrets)

@@ -226,8 +226,10 @@ int main(int argc, char **argv)
     std::printf("%-58s %10.3f KB\n", "  (backing store of one 260x242 note, 32-bit)", backingStore);
     print("resident memory per closed note",
           double(stored.residentKilobytes - base.residentKilobytes) / 10'000.0, "KB", 2);
-    print("idle, 1,000 open notes: CPU per save pass (2 s)", open.idleCpuMillisecondsPerPass, "ms",
-          1.0);
+    // The whole process between two passes, cursor blink included; the pass alone is
+    // IdleSavePass in notelark_bench.
+    print("idle, 1,000 open notes: process CPU per 2 s save period",
+          open.idleCpuMillisecondsPerPass, "ms", 1.0);
     print("idle, 1,000 open notes: main-thread wake-ups per second", open.wakeupsPerSecond, "/s",
           2.5);
     return 0;

@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "Eventually.h"
+#include "FolderFiles.h"
 #include "LogCapture.h"
 #include "OtherMachine.h"
 
@@ -332,19 +333,6 @@ TEST_F(CloudSync, AnotherMachinesChangeIsIgnoredWhileTheNotesAreLocal)
     EXPECT_EQ(log.lines().filter("iCloud"),
               QStringList({"iCloudKeyValueStoreDidChangeExternally"}));
     EXPECT_EQ(texts(harness.visibleControllers()), QStringList({"local note"}));
-}
-
-// Every file in the folder, by path, with its bytes.
-QMap<QString, QByteArray> filesUnder(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(it.filePath(), file.readAll());
-    }
-    return files;
 }
 
 TEST_F(CloudSync, WithAPassphraseNotesTravelAndTheFolderHoldsOnlyCiphertext)

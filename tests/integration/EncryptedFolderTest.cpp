@@ -1,4 +1,5 @@
 #include "Eventually.h"
+#include "FolderFiles.h"
 #include "LogCapture.h"
 
 #include "cloud/CloudKeyValueStore.h"
@@ -79,18 +80,6 @@ struct Machine {
     QList<NoteElement> pushed, pulled;
     QStringList refusals;
 };
-
-QMap<QString, QByteArray> filesUnder(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(QDir(folder).relativeFilePath(it.filePath()), file.readAll());
-    }
-    return files;
-}
 
 QByteArray lockOf(const QString &folder, const QString &machine)
 {

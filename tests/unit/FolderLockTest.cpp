@@ -1,5 +1,6 @@
 #include "cloud/FolderLock.h"
 
+#include "FolderFiles.h"
 #include "LogCapture.h"
 
 #include <QDir>
@@ -29,19 +30,6 @@ void writeLock(const QString &folder, const QString &machine, const QByteArray &
     QFile file(folder + "/Notelark2/" + machine + "/lock");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-// Every file under the folder, with its bytes: what a refused machine must leave as it was.
-QMap<QString, QByteArray> contents(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(it.filePath(), file.readAll());
-    }
-    return files;
 }
 
 } // namespace
@@ -123,14 +111,14 @@ TEST(FolderLockTest, AMachineThatCannotOpenTheLockIsRefusedAndWritesNothing)
     };
     for (const Case &c : cases) {
         writeLock(folder.path(), machineA, c.lock.isEmpty() ? lock : c.lock);
-        const auto before = contents(folder.path());
+        const auto before = filesUnder(folder.path());
         FolderLock machine(folder.path(), machineB, c.passphrase);
         QString refusal;
         EXPECT_EQ(machine.settle(&refusal), State::refused) << c.label;
         EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.said))) << c.label;
         EXPECT_TRUE(refusal.contains(folder.path())) << c.label;
         EXPECT_FALSE(machine.cipher()) << c.label;
-        EXPECT_EQ(contents(folder.path()), before) << c.label;
+        EXPECT_EQ(filesUnder(folder.path()), before) << c.label;
     }
 }
 
@@ -140,7 +128,7 @@ TEST(FolderLockTest, AFolderWithoutAnyLockIsPlainOrGetsOneAndADamagedLockIsSetAs
     QString why;
     FolderLock plain(folder.path(), machineA, QString());
     EXPECT_EQ(plain.settle(&why), State::plain);
-    EXPECT_TRUE(contents(folder.path()).isEmpty());
+    EXPECT_TRUE(filesUnder(folder.path()).isEmpty());
 
     // A lock cut short in transit is no lock: said once, and the folder gets a sound one.
     writeLock(folder.path(), machineB, QByteArray("\x01\x01\x0f", 3));

@@ -18,9 +18,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace K = StickiePlistKey;
 
@@ -173,6 +175,9 @@ ProcessFigures run(const XvfbSession &xvfb, const QString &binary, int visible, 
     }
     figures.residentKilobytes = statusField(app.processId(), "VmRSS").value_or(-1);
     if (idle) {
+        // Idle is measured once the text cursor has stopped blinking, 10 s after the last input.
+        while (clock.elapsed() < 11'000)
+            QThread::msleep(100);
         constexpr int seconds = 10;
         const double cpuBefore = preciseCpuMilliseconds(app.processId());
         const auto wakeupsBefore = mainThreadWakeups(app.processId());
@@ -190,7 +195,7 @@ ProcessFigures run(const XvfbSession &xvfb, const QString &binary, int visible, 
 
 void print(const char *figure, double value, const char *unit, double bound)
 {
-    std::printf("%-58s %10.3f %-6s (bound %g)%s\n", figure, value, unit, bound,
+    std::printf("%-68s %10.3f %-6s (bound %g)%s\n", figure, value, unit, bound,
                 value >= 0 && value <= bound ? "" : "  OVER");
 }
 
@@ -214,20 +219,26 @@ int main(int argc, char **argv)
     std::printf("2 shared cores: figures vary with what else the machine runs.\n");
     const ProcessFigures base = run(xvfb, binary, 10, 0, false);
     const ProcessFigures open = run(xvfb, binary, 1000, 0, true);
+    // One launch of a thousand windows varies by a tenth or more on this machine: the median of
+    // three is the figure.
+    std::vector<double> launches{open.secondsToLastWindow};
+    for (int again = 0; again < 2; ++again)
+        launches.push_back(run(xvfb, binary, 1000, 0, false).secondsToLastWindow);
+    std::sort(launches.begin(), launches.end());
     const ProcessFigures stored = run(xvfb, binary, 10, 10'000, false);
 
-    print("1,000 visible notes: launch to last window mapped", open.secondsToLastWindow, "s", 1.0);
+    print("1,000 visible notes: launch to last window mapped (median of 3)", launches[1], "s", 1.0);
     print("10,000 closed + 10 visible: launch to last window mapped", stored.secondsToLastWindow,
           "s", 0.3);
     const double backingStore = double(noteSize.width() * noteSize.height() * 4) / 1024.0;
     const double perOpen =
         double(open.residentKilobytes - base.residentKilobytes) / 990.0 - backingStore;
     print("resident memory per open note, less its backing store", perOpen, "KB", 100);
-    std::printf("%-58s %10.3f KB\n", "  (backing store of one 260x242 note, 32-bit)", backingStore);
+    std::printf("%-68s %10.3f KB\n", "  (backing store of one 260x242 note, 32-bit)", backingStore);
     print("resident memory per closed note",
           double(stored.residentKilobytes - base.residentKilobytes) / 10'000.0, "KB", 2);
-    // The whole process between two passes, cursor blink included; the pass alone is
-    // IdleSavePass in notelark_bench.
+    // The whole process between two passes, once the cursor has stopped blinking; the pass
+    // alone is IdleSavePass in notelark_bench.
     print("idle, 1,000 open notes: process CPU per 2 s save period",
           open.idleCpuMillisecondsPerPass, "ms", 1.0);
     print("idle, 1,000 open notes: main-thread wake-ups per second", open.wakeupsPerSecond, "/s",

@@ -258,6 +258,7 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     const StickieRecord record = StickieRecord::fromPlist(plist);
     auto controller = std::make_unique<StickieWindowController>(stickieLayout);
     controller->setStickieAutosaveName(nameFromRecord(record));
+    const std::optional<QString> text = textFromRecord(controller->stickieAutosaveName(), record);
     applyColour(*controller, record);
     applyFont(*controller, record);
     applyFontColour(*controller, record);
@@ -269,6 +270,9 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     controller->setKeptAbove(record.keepAbove);
     if (record.expandedHeight)
         controller->setExpandedHeight(shownHeight(*record.expandedHeight));
+    // The window is made with the title its text gives, rather than told a second one.
+    if (text)
+        controller->setWindowTitle(*text);
     if (m_keptStickie || m_openingWithoutFocus) {
         // Shown behind the key note, and as clear as any note that is not key.
         controller->updateWindowTransparency();
@@ -279,7 +283,8 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     }
     // Once shown: the text view lays its text out once, at the width it shows it; text given
     // before the first show is laid out again when the view learns its size.
-    applyText(*controller, record);
+    if (text)
+        controller->setText(*text);
     // After the text: a folded note shows the title its text gives.
     controller->setCollapsed(record.collapsed);
     addControllerToCollection(std::move(controller));
@@ -307,14 +312,14 @@ QString AppDelegate::nameFromRecord(const StickieRecord &record)
     return fresh;
 }
 
-void AppDelegate::applyText(StickieWindowController &controller, const StickieRecord &record)
+std::optional<QString> AppDelegate::textFromRecord(const QString &name, const StickieRecord &record)
 {
     if (!record.hasText)
-        return;
+        return std::nullopt;
     const auto decrypted = record.text ? decryptString(*record.text, passphrase) : std::nullopt;
     if (!decrypted)
-        keepUndecryptableNote(controller.stickieAutosaveName(), record.text);
-    controller.setText(decrypted.value_or(QString()));
+        keepUndecryptableNote(name, record.text);
+    return decrypted.value_or(QString());
 }
 
 void AppDelegate::applyColour(StickieWindowController &controller, const StickieRecord &record)

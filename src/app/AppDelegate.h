@@ -195,7 +195,8 @@ private:
                       QSet<QString> &claimed);
     QString nameFromRecord(const StickieRecord &record);
     static float shownHeight(float expandedHeight);
-    void applyText(StickieWindowController &controller, const StickieRecord &record);
+    // The record's text; an empty one when it does not decrypt (the file is kept aside).
+    std::optional<QString> textFromRecord(const QString &name, const StickieRecord &record);
     void applyColour(StickieWindowController &controller, const StickieRecord &record);
     void applyFont(StickieWindowController &controller, const StickieRecord &record);
     void applyFontColour(StickieWindowController &controller, const StickieRecord &record);

@@ -1,5 +1,7 @@
 #include "ApplicationMenu.h"
 
+#include "ApplicationIcon.h"
+
 #include "app/AppDelegate.h"
 #include "note/ColourPalette.h"
 #include "note/StickieWindow.h"
@@ -123,7 +125,7 @@ void ApplicationMenu::showTrayIcon()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable() || m_tray)
         return;
-    m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    m_tray = new QSystemTrayIcon(ApplicationIcon::scalable(), this);
     m_tray->setToolTip(tr("Notelark: click to bring every note forward"));
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray, &QSystemTrayIcon::activated, &m_app, [this](auto reason) {

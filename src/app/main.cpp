@@ -1,11 +1,13 @@
 #include "app/AppDelegate.h"
+#include "app/ApplicationIcon.h"
 #include "app/ApplicationMenu.h"
 #include "app/ApplicationPlatform.h"
 #include "browsers/NoteBrowsers.h"
-#include "cloud/SyncedCloudAccount.h"
 #include "cli/CommandLine.h"
 #include "cli/InstanceClient.h"
 #include "cli/NoteCatalogue.h"
+#include "cloud/SyncedCloudAccount.h"
+#include "platform/CursorBlinkTimeout.h"
 #include "platform/DisplayLossWatch.h"
 #include "platform/FileDialogFolderChooser.h"
 #include "platform/Log.h"
@@ -18,11 +20,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 
 #include <cstdio>
 #include <optional>
 #include <variant>
+
+#include <malloc.h>
 
 namespace {
 
@@ -65,6 +68,10 @@ void preferX11OnWayland()
 
 int main(int argc, char **argv)
 {
+    // One heap for every thread. The note files are read on threads of their own, and each
+    // note keeps a few small strings read there: in heaps of their own, those would pin pages
+    // that the notes' later allocations never fill.
+    ::mallopt(M_ARENA_MAX, 1);
     QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
@@ -110,8 +117,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Notelark"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.notelark.Notelark"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/io.github.notelark.Notelark.svg")));
+    QApplication::setWindowIcon(ApplicationIcon::forWindows());
     QApplication::setQuitOnLastWindowClosed(false);
+    const CursorBlinkTimeout blinkTimeout;
 
     instance.claim();
 

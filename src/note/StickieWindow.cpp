@@ -2,6 +2,7 @@
 
 #include "ColourPalette.h"
 #include "FoldGeometry.h"
+#include "ShapedTextLayout.h"
 #include "StickieBackgroundView.h"
 #include "StickieWindowController.h"
 #include "platform/ScreenGeometry.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,36 +42,26 @@ Qt::CursorShape cursorForEdges(Qt::Edges edges)
     return Qt::SizeVerCursor;
 }
 
-// The application's icon at the sizes a desktop shows beside a window. Left to Qt, every note
-// window would carry it at up to 128 pixels, sent to the X server once per note.
-QIcon noteIcon()
-{
-    static qint64 madeFrom = 0;
-    static QIcon icon;
-    const QIcon application = QApplication::windowIcon();
-    if (application.isNull() || application.cacheKey() == madeFrom)
-        return application.isNull() ? QIcon() : icon;
-    icon = QIcon();
-    for (const int side : {16, 32, 48})
-        icon.addPixmap(application.pixmap(side));
-    madeFrom = application.cacheKey();
-    return icon;
-}
-
 } // namespace
 
 bool StickieWindow::s_animationsEnabled = true;
 
 // Dialogs and browsers follow the desktop's light or dark palette; a note is paper of its own
 // colour, so its text stays dark on it (until the user picks a text colour) whatever the
-// desktop's palette is now or becomes.
+// desktop's palette is now or becomes. Under a light desktop palette those are the desktop's
+// own colours, and the note takes no palette of its own, which each of its widgets would copy.
 void StickieWindow::keepNoteColours()
 {
     QPalette note = palette();
-    for (const QPalette::ColorRole role :
-         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::PlaceholderText})
-        note.setColor(role, role == QPalette::PlaceholderText ? QColor(0, 0, 0, 128) : Qt::black);
-    setPalette(note);
+    // A note is never disabled; that group stays the desktop's.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText,
+                                               QPalette::ButtonText, QPalette::PlaceholderText})
+            note.setColor(group, role,
+                          role == QPalette::PlaceholderText ? QColor(0, 0, 0, 128) : Qt::black);
+    }
+    if (note != palette())
+        setPalette(note);
 }
 
 StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
@@ -79,8 +69,6 @@ StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
       m_delegate(delegate)
 {
     m_ui->setupUi(this);
-    if (const QIcon icon = noteIcon(); !icon.isNull())
-        setWindowIcon(icon);
     keepNoteColours();
     setMinimumSize(minimumNoteWidth, titleStripHeight);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -95,6 +83,7 @@ StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
     }
     connect(m_ui->closeButton, &QAbstractButton::clicked, this, &QWidget::close);
 
+    ShapedTextLayout::install(*m_ui->textView);
     // The note's colour shows through the text view.
     m_ui->textView->viewport()->setAutoFillBackground(false);
     m_ui->textView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -280,6 +269,8 @@ void StickieWindow::closeEvent(QCloseEvent *event)
 void StickieWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        keepNoteColours();
     if (event->type() != QEvent::ActivationChange || !m_delegate)
         return;
     if (isActiveWindow())

@@ -195,7 +195,12 @@ void StickieWindowController::setText(const QString &text)
     {
         // Text put in by the program is not an edit of the user's.
         const QSignalBlocker blocker(textView.data());
+        // Shaping the text is most of showing it. With the scroll bar out while it is set, a
+        // text long enough to need the bar is laid out once, at the width it is shown at; a
+        // text that needs none is short, and laid out again at little cost.
+        textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         NoteText::setText(*textView, text);
+        textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     m_textAsSet = text;
     m_textAsShown = withLineFeeds(text);
@@ -236,7 +241,12 @@ void StickieWindowController::setKeptAbove(bool above)
 
 void StickieWindowController::setWindowTitle()
 {
-    const QString trimmed = getText().trimmed();
+    setWindowTitle(getText());
+}
+
+void StickieWindowController::setWindowTitle(const QString &text)
+{
+    const QString trimmed = text.trimmed();
     const QString prefix = trimmed.left(titleLength);
     window()->setTitle(prefix.isEmpty() ? QStringLiteral("No text") : prefix);
 }

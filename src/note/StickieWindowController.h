@@ -57,6 +57,8 @@ public:
     void setKeptAbove(bool above);
 
     void setWindowTitle();
+    // The title a note with this text carries.
+    void setWindowTitle(const QString &text);
     void updateWindowTransparency();
 
     // --- window delegate ---

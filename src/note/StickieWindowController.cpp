@@ -202,8 +202,15 @@ void StickieWindowController::setText(const QString &text)
         NoteText::setText(*textView, text);
         textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
-    m_textAsSet = text;
-    m_textAsShown = withLineFeeds(text);
+    // A text that the view gives back just as it was set needs no copy kept beside it.
+    if (!text.isEmpty() && uniformLineEnd(text) == QStringLiteral("\n") &&
+        NoteText::text(*textView) == text) {
+        m_textAsSet.reset();
+        m_textAsShown.clear();
+    } else {
+        m_textAsSet = text;
+        m_textAsShown = withLineFeeds(text);
+    }
     setWindowTitle();
 }
 

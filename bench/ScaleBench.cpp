@@ -136,6 +136,51 @@ std::optional<qint64> mainThreadWakeups(qint64 pid)
     return *voluntary + *forced;
 }
 
+// Counts the windows mapped on the display as the X server reports them, with no request of
+// its own: polling the window list would keep the server that the launch waits on busy.
+class MapWatch
+{
+public:
+    explicit MapWatch(const XvfbSession &xvfb)
+    {
+        m_xev.start(QStringLiteral("stdbuf"),
+                    {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-display"),
+                     xvfb.display(), QStringLiteral("-root"), QStringLiteral("-event"),
+                     QStringLiteral("substructure")});
+        m_xev.waitForStarted();
+        // xev prints nothing until an event comes; give it time to select its events.
+        QThread::msleep(300);
+    }
+    ~MapWatch()
+    {
+        m_xev.kill();
+        m_xev.waitForFinished();
+    }
+
+    // Until `count` windows have been mapped; the time of the last one is kept.
+    bool waitFor(int count, const QElapsedTimer &clock, int milliseconds)
+    {
+        while (m_maps < count && clock.elapsed() < milliseconds) {
+            if (!m_xev.waitForReadyRead(25))
+                continue;
+            const double now = double(clock.elapsed()) / 1000.0;
+            while (m_xev.canReadLine()) {
+                if (m_xev.readLine().startsWith("MapNotify event")) {
+                    ++m_maps;
+                    m_lastMap = now;
+                }
+            }
+        }
+        return m_maps >= count;
+    }
+    double lastMapSeconds() const { return m_lastMap; }
+
+private:
+    QProcess m_xev;
+    int m_maps = 0;
+    double m_lastMap = -1;
+};
+
 ProcessFigures run(const XvfbSession &xvfb, const QString &binary, int visible, int closed,
                    bool idle)
 {
@@ -151,19 +196,15 @@ ProcessFigures run(const XvfbSession &xvfb, const QString &binary, int visible, 
     app.setProcessEnvironment(environment);
     app.setStandardOutputFile(QProcess::nullDevice());
     app.setStandardErrorFile(QProcess::nullDevice());
+    MapWatch maps(xvfb);
     QElapsedTimer clock;
     clock.start();
     app.start(binary, {});
     if (!app.waitForStarted())
         return figures;
-    // Polled gently: the poll shares the machine with what it measures.
-    while (clock.elapsed() < 60'000) {
-        if (xvfb.visibleWindows(QStringLiteral("^Note ")).size() >= visible) {
-            figures.secondsToLastWindow = double(clock.elapsed()) / 1000.0;
-            break;
-        }
-        QThread::msleep(25);
-    }
+    if (maps.waitFor(visible, clock, 60'000) &&
+        xvfb.visibleWindows(QStringLiteral("^Note ")).size() >= visible)
+        figures.secondsToLastWindow = maps.lastMapSeconds();
     // The first save pass after the load (every placed note is written again) and the painting
     // settle before memory and idle are measured: until half a second passes without 5 ms of CPU.
     for (double before = cpuMilliseconds(app.processId()); clock.elapsed() < 120'000;) {

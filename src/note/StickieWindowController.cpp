@@ -202,15 +202,17 @@ void StickieWindowController::setText(const QString &text)
         NoteText::setText(*textView, text);
         textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
-    // A text that the view gives back just as it was set needs no copy kept beside it.
+    // A text that the view gives back just as it was set needs no copy kept beside it, and is
+    // the text the title is made from.
     if (!text.isEmpty() && uniformLineEnd(text) == QStringLiteral("\n") &&
         NoteText::text(*textView) == text) {
         m_textAsSet.reset();
         m_textAsShown.clear();
-    } else {
-        m_textAsSet = text;
-        m_textAsShown = withLineFeeds(text);
+        setWindowTitle(text);
+        return;
     }
+    m_textAsSet = text;
+    m_textAsShown = withLineFeeds(text);
     setWindowTitle();
 }
 

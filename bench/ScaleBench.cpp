@@ -5,6 +5,7 @@
 
 #include "XvfbSession.h"
 
+#include "platform/CursorBlinkTimeout.h"
 #include "platform/KeyedArchive.h"
 #include "platform/PropertyList.h"
 #include "store/AES256.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 namespace K = StickiePlistKey;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -216,8 +218,8 @@ ProcessFigures run(const XvfbSession &xvfb, const QString &binary, int visible, 
     }
     figures.residentKilobytes = statusField(app.processId(), "VmRSS").value_or(-1);
     if (idle) {
-        // Idle is measured once the text cursor has stopped blinking, 10 s after the last input.
-        while (clock.elapsed() < 11'000)
+        // Idle is measured once the text cursor has stopped blinking after the last input.
+        while (clock.elapsed() < (CursorBlinkTimeout::desktopTimeout + 1s).count())
             QThread::msleep(100);
         constexpr int seconds = 10;
         const double cpuBefore = preciseCpuMilliseconds(app.processId());

@@ -5,7 +5,7 @@
 #include <QStyleHints>
 
 CursorBlinkTimeout::CursorBlinkTimeout(std::chrono::milliseconds timeout, QObject *parent)
-    : QObject(parent), m_flashTime(QGuiApplication::styleHints()->cursorFlashTime())
+    : QObject(parent)
 {
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(timeout);

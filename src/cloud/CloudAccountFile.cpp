@@ -49,7 +49,7 @@ QString CloudAccountFile::defaultPath()
     return configHome + QStringLiteral("/Notelark2/account.plist");
 }
 
-std::optional<CloudAccountSettings> CloudAccountFile::read() const
+std::optional<CloudAccountSettings> CloudAccountFile::read(PrivacyCheck check) const
 {
     QFile file(m_path);
     if (!file.exists())
@@ -59,12 +59,18 @@ std::optional<CloudAccountSettings> CloudAccountFile::read() const
                       .arg(m_path, file.errorString()));
         return std::nullopt;
     }
+    if (check == PrivacyCheck::warn)
+        warnWhenReadableByOthers();
+    return readBytes(file.read(maximumFileSize + 1));
+}
+
+void CloudAccountFile::warnWhenReadableByOthers() const
+{
     // It may hold a server password and the passphrase.
-    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+    if (QFile::permissions(m_path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
         Log::line(QStringLiteral("warning: the account file %1 can be read by other users; "
                                  "make it private with: chmod 600 %1")
                       .arg(m_path));
-    return readBytes(file.read(maximumFileSize + 1));
 }
 
 std::optional<CloudAccountSettings> CloudAccountFile::readBytes(const QByteArray &bytes) const

@@ -17,9 +17,14 @@ public:
     static QString defaultPath();
     QString path() const { return m_path; }
 
+    // Whether a reading warns when other users can read the file. The running application warns
+    // as it starts and when the file changes, not at every look its windows take.
+    enum class PrivacyCheck { warn, silent };
     // The account when the file names a usable folder or server; nullopt when it is missing or
     // names neither. Anything unusable in the file is logged, with the file's path.
-    std::optional<CloudAccountSettings> read() const;
+    std::optional<CloudAccountSettings> read(PrivacyCheck check = PrivacyCheck::warn) const;
+    // Logs a warning when users other than its owner can read the file.
+    void warnWhenReadableByOthers() const;
     // The same reading of bytes already taken from the file.
     std::optional<CloudAccountSettings> readBytes(const QByteArray &bytes) const;
     // Writes the file atomically, creating its folder; false (and a log line) on failure.

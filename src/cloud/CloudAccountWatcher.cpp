@@ -14,6 +14,8 @@ CloudAccountWatcher::CloudAccountWatcher(CloudAccountFile file, QObject *parent)
     : QObject(parent), m_file(std::move(file))
 {
     m_bytes = currentBytes(&m_existed);
+    if (m_existed)
+        m_file.warnWhenReadableByOthers();
     m_settings = m_existed ? m_file.readBytes(m_bytes) : std::nullopt;
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CloudAccountWatcher::check);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &CloudAccountWatcher::check);
@@ -67,6 +69,8 @@ void CloudAccountWatcher::check()
     m_unsettled.reset();
     m_existed = exists;
     m_bytes = bytes;
+    if (exists)
+        m_file.warnWhenReadableByOthers();
     auto settings = exists ? m_file.readBytes(bytes) : std::nullopt;
     if (settings == m_settings)
         return;

@@ -54,7 +54,7 @@ void AccountForm::showKind()
 
 void AccountForm::refresh()
 {
-    const auto account = m_file.read();
+    const auto account = m_file.read(CloudAccountFile::PrivacyCheck::silent);
     QString status;
     if (!account)
         status = tr("Not signed in: iCloud storage is not available.");

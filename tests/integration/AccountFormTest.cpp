@@ -1,5 +1,8 @@
+#include "LogCapture.h"
 #include "PreferencesFixture.h"
 
+#include "cloud/CloudAccountFile.h"
+#include "cloud/SyncedCloudAccount.h"
 #include "platform/PropertyList.h"
 #include "prefs/AccountForm.h"
 #include "ui_AccountForm.h"
@@ -8,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -111,7 +115,8 @@ TEST_F(AccountFormTest, ServerAddressesThatDoNotParseAreRefusedWithAMessage)
             << c.url;
         EXPECT_EQ(QFile::exists(accountPath()), c.accepted) << c.url;
         if (!c.accepted)
-            EXPECT_TRUE(form->formMessage().contains(QStringLiteral("not a server address"))) << c.url;
+            EXPECT_TRUE(form->formMessage().contains(QStringLiteral("not a server address")))
+                << c.url;
     }
 }
 
@@ -146,4 +151,39 @@ TEST_F(AccountFormTest, SyncStatusComesFromTheStore)
     EXPECT_FALSE(form->syncStatus().isEmpty());
     form->setSyncStatusSource([] { return QStringLiteral("Last sync failed: folder offline"); });
     EXPECT_EQ(form->syncStatus(), QStringLiteral("Last sync failed: folder offline"));
+}
+
+namespace {
+
+class AccountFileStart : public PreferencesFixture
+{};
+
+} // namespace
+
+TEST_F(AccountFileStart, AnAccountFileOthersCanReadIsWarnedOfOnceAsTheApplicationStarts)
+{
+    QTemporaryDir synced;
+    const QString path = harness.env.configFolder() + "/account.plist";
+    CloudAccountSettings settings;
+    settings.location = synced.path();
+    ASSERT_TRUE(CloudAccountFile(path).write(settings));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+
+    LogCapture log;
+    {
+        // Wired as the application starts.
+        SyncedCloudAccount account{CloudAccountFile(path)};
+        harness.platform.cloud.forwardTo(account);
+        openWindows();
+        preferences->followAccount(account);
+        harness.launch(1);
+        preferences->show();
+        harness.platform.scheduler.advanceBy(2.5);
+        QTest::qWait(300); // the folder's first sync reported
+        harness.quit();
+        preferences.reset();
+    }
+    EXPECT_EQ(log.lines().filter("can be read by other users").size(), 1)
+        << log.lines().join("\n").toStdString();
 }

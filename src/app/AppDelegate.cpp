@@ -118,6 +118,8 @@ void AppDelegate::closeAllStickies()
 
 bool AppDelegate::initialiseAppWithLocalStorage()
 {
+    // A cloud load's embargo ends here, before its windows' edits are saved where they came from.
+    saveEditsBeforeReload();
     closeAllStickies();
     bool opened = false;
     // Windows open as their records arrive, while the later files are still being read.

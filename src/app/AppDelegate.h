@@ -108,7 +108,11 @@ public:
 
     // --- cloud storage ---
     bool initialiseAppWithiCloudStorage();
-    std::optional<QVariantList> getPlistsFromiCloudStorage();
+    // A reload synchronises the store, which from then on takes the windows to show what it
+    // holds; a reading aside (a copy, one note reopened) leaves that and the store in use alone.
+    enum class CloudReading { forReload, aside };
+    std::optional<QVariantList>
+    getPlistsFromiCloudStorage(CloudReading reading = CloudReading::forReload);
     // true when the store took the record.
     bool saveStickieToiCloudStorage(const QVariantMap &plist);
     void defaultBackToLocalStorage();
@@ -187,7 +191,7 @@ private:
     void rescueUnsavedNotes();
     // Saves the dirty windows of the current collection, closes them and drops it.
     void closeAllStickies();
-    bool isNameTaken(const QString &name) const;
+    bool isNameTaken(const QString &name);
     void placeNewStickie(StickieWindowController &controller);
     void keepUndecryptableNote(const QString &name, const std::optional<QString> &text);
     bool adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist);
@@ -225,6 +229,7 @@ private:
     // The key note's window outlives a rebuild when the store holds what it shows, so keys
     // typed meanwhile never land in a window that is going away.
     bool adoptKeptStickie(const QVariantMap &plist);
+    void applyRecordToKeptStickie(StickieWindowController &kept, const StickieRecord &record);
     void keepKeyStickie();
 
     bool migrationAllowed();
@@ -237,10 +242,10 @@ private:
     QString m_lastSaveFailure;
     bool m_savesFailing = false;
     QSet<const StickieWindowController *> m_failingSaves;
-    // What the last cloud load put in each window, by note name: lifting the embargo lowers only
-    // the dirty flags that placing those windows raised, not a user's edit.
-    std::map<QString, QVariantList> m_loadedContent;
-    // Only the release scheduled by the latest cloud load lifts the embargo.
+    // What the last cloud load put in each window it opened: lifting the embargo lowers only the
+    // dirty flags that placing those windows raised, not a user's edit nor a note made since.
+    std::map<const StickieWindowController *, QVariantList> m_loadedContent;
+    // A scheduled release lifts the embargo only when no load or release came after its load.
     quint64 m_embargoGeneration = 0;
     std::unique_ptr<StickieWindowController> m_keptStickie;
     // While a load opens its windows: none of them takes the keyboard as it opens.

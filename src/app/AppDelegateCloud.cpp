@@ -6,6 +6,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
+#include "platform/PropertyList.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "store/PlistValue.h"
@@ -15,6 +16,13 @@ namespace {
 
 const QString notesArrayKey = QStringLiteral("notesArray");
 constexpr double embargoPeriod = 0.5;
+
+// Numbers in a stored record may read back as other types than the save path gave them.
+bool isStoredAs(const QVariantMap &stored, const QVariantMap &record)
+{
+    return stored == record ||
+           stored == PropertyList::dictionaryFromXml(PropertyList::toXml(record)).value_or(record);
+}
 
 } // namespace
 
@@ -62,7 +70,7 @@ bool AppDelegate::initialiseAppWithiCloudStorage()
     return true;
 }
 
-std::optional<QVariantList> AppDelegate::getPlistsFromiCloudStorage()
+std::optional<QVariantList> AppDelegate::getPlistsFromiCloudStorage(CloudReading reading)
 {
     const auto token = m_platform.cloud.ubiquityIdentityToken();
     if (!token) {
@@ -78,8 +86,10 @@ std::optional<QVariantList> AppDelegate::getPlistsFromiCloudStorage()
             QStringLiteral("we're unable to get a kvStore. Defaulting back to local storage"));
         return std::nullopt;
     }
-    store->synchronize();
-    defaults->setInteger(NoteStore::iCloud, DefaultsKey::notesLoadedFrom);
+    if (reading == CloudReading::forReload) {
+        store->synchronize();
+        defaults->setInteger(NoteStore::iCloud, DefaultsKey::notesLoadedFrom);
+    }
     const QVariant notesArray = store->objectForKey(notesArrayKey);
     if (notesArray.typeId() != QMetaType::QVariantList) {
         Log::line(
@@ -112,6 +122,9 @@ bool AppDelegate::saveStickieToiCloudStorage(const QVariantMap &plist)
             Log::line(QStringLiteral("warning! More than one note with the same name"));
         lastMatch = element;
     }
+    // Saved as it stands: a new version would travel to every machine and rebuild its windows.
+    if (lastMatch && isStoredAs(lastMatch->toMap(), plist))
+        return true;
     if (lastMatch)
         notes.removeAll(*lastMatch);
     notes.append(plist);

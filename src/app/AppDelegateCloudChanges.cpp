@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "store/PlistValue.h"
 #include "store/StickiePlistKeys.h"
+#include "store/StickieRecord.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -122,8 +123,22 @@ bool AppDelegate::adoptKeptStickie(const QVariantMap &plist)
         PlistValue::boolValue(plist.value(StickiePlistKey::collapsed)) == kept.isCollapsed();
     if (!same)
         return false;
+    applyRecordToKeptStickie(kept, StickieRecord::fromPlist(plist));
     addControllerToCollection(std::move(m_keptStickie));
     return true;
+}
+
+// Everything else the other machine changed reaches the kept window as a new window would show
+// it; otherwise the next save here would write the old values back over that change.
+void AppDelegate::applyRecordToKeptStickie(StickieWindowController &kept,
+                                           const StickieRecord &record)
+{
+    applyFont(kept, record);
+    applyFontColour(kept, record);
+    applyPosition(kept, record);
+    kept.setKeptAbove(record.keepAbove);
+    if (record.expandedHeight)
+        kept.setExpandedHeight(shownHeight(*record.expandedHeight));
 }
 
 void AppDelegate::saveEditsBeforeReload()

@@ -79,7 +79,9 @@ std::optional<QString> AppDelegate::showStickieNamed(const QString &name)
         if (!folder.isNull())
             record = PropertyList::dictionaryWithContentsOfFile(folder + u'/' + name);
     } else if (loadedFrom == NoteStore::iCloud) {
-        for (const QVariant &element : getPlistsFromiCloudStorage().value_or(QVariantList())) {
+        // Only this note is shown, not every version the store holds now.
+        const auto plists = getPlistsFromiCloudStorage(CloudReading::aside);
+        for (const QVariant &element : plists.value_or(QVariantList())) {
             const QVariantMap plist = element.toMap();
             if (PlistValue::stringValue(plist.value(StickiePlistKey::name)) == name)
                 record = plist;

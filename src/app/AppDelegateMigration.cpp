@@ -66,11 +66,10 @@ void AppDelegate::copyiCloudToLocal()
 {
     if (!migrationAllowed())
         return;
-    // Reading the cloud store marks the notes on screen as loaded from it; they are not, and
-    // their next saves must keep going where they came from.
-    const qint64 loadedFrom = defaults->integerForKey(DefaultsKey::notesLoadedFrom);
-    const QVariantList plists = getPlistsFromiCloudStorage().value_or(QVariantList());
-    defaults->setInteger(loadedFrom, DefaultsKey::notesLoadedFrom);
+    // The notes on screen are not loaded from the store by this: their next saves keep going
+    // where they came from, and an edit of a cloud note still meets what arrived meanwhile.
+    const QVariantList plists =
+        getPlistsFromiCloudStorage(CloudReading::aside).value_or(QVariantList());
     qint64 count = 0;
     qint64 refused = 0;
     for (const QVariant &element : plists) {

@@ -1,16 +1,26 @@
 #include "app/AppDelegate.h"
 
 #include "note/StickieWindowController.h"
+#include "platform/CloudAccount.h"
+#include "platform/KeyValueStore.h"
 #include "store/NoteFolder.h"
 #include "store/NoteName.h"
+#include "store/StickiePlistKeys.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
+namespace {
+
+const QString notesArrayKey = QStringLiteral("notesArray");
+
+} // namespace
+
 QString AppDelegate::getUniqueName()
 {
-    // Two runs started within the same second make the same names; a name already on disk or
-    // on screen is skipped so that a new note never overwrites another note's file.
+    // Two runs started within the same second make the same names, and so do two machines; a
+    // name already on disk, on screen or in the cloud store is skipped so that a new note or a
+    // copy never replaces another note.
     QString name;
     do {
         name = NoteName::make(QDateTime::currentDateTime(), serialNumber++);
@@ -18,13 +28,19 @@ QString AppDelegate::getUniqueName()
     return name;
 }
 
-bool AppDelegate::isNameTaken(const QString &name) const
+bool AppDelegate::isNameTaken(const QString &name)
 {
     if (NoteFolder::entryExists(NoteFolder::location() + u'/' + name))
         return true;
     if (windowControllers) {
         for (const auto &controller : *windowControllers) {
             if (controller->stickieAutosaveName() == name)
+                return true;
+        }
+    }
+    if (KeyValueStore *store = m_platform.cloud.defaultStore()) {
+        for (const QVariant &element : store->objectForKey(notesArrayKey).toList()) {
+            if (element.toMap().value(StickiePlistKey::name).toString() == name)
                 return true;
         }
     }

@@ -85,6 +85,11 @@ QVariantMap AppDelegate::plistFromController(StickieWindowController &controller
 void AppDelegate::saveStickie(StickieWindowController *controller)
 {
     const qint64 loadedFrom = defaults->integerForKey(DefaultsKey::notesLoadedFrom);
+    if (loadedFrom == NoteStore::iCloud && implementingUpdateFromiCloud) {
+        // Refused in silence, and no failure: the flag stays up for the release to judge.
+        controller->setWindowTitle();
+        return;
+    }
     const QVariantMap plist = plistFromController(*controller);
     // The flag stays up when the note folder refuses the write, so the next pass tries again
     // instead of losing the edit; those retries must not write their lines at every pass.
@@ -137,22 +142,28 @@ void AppDelegate::releaseEmbargo()
 {
     if (windowControllers) {
         for (const auto &controller : *windowControllers) {
-            if (!controller->isWindowEdited())
-                continue;
-            // Placing a loaded window raises its flag; an edit typed since then keeps it.
-            const auto loaded = m_loadedContent.find(controller->stickieAutosaveName());
-            if (loaded == m_loadedContent.end() || loaded->second == contentOf(*controller))
+            // Placing a loaded window raises its flag; a note made or reopened since, or changed
+            // since, keeps it.
+            const auto loaded = m_loadedContent.find(controller.get());
+            if (controller->isWindowEdited() && loaded != m_loadedContent.end() &&
+                loaded->second == contentOf(*controller))
                 controller->window()->setDocumentEdited(false);
         }
     }
     m_loadedContent.clear();
     implementingUpdateFromiCloud = false;
+    // A release still scheduled belongs to a load that is over.
+    ++m_embargoGeneration;
 }
 
 QVariantList AppDelegate::contentOf(StickieWindowController &controller)
 {
-    return {controller.getText(),     controller.getColour(),     controller.getFontName(),
-            controller.getFontSize(), controller.getFontColour(), controller.isCollapsed()};
+    // The name too: a window opened since may sit where a dropped one was.
+    return {controller.stickieAutosaveName(), controller.getText(),
+            controller.getColour(),           controller.getFontName(),
+            controller.getFontSize(),         controller.getFontColour(),
+            controller.isCollapsed(),         controller.window()->isVisible(),
+            controller.isKeptAbove()};
 }
 
 void AppDelegate::rememberLoadedContent()
@@ -160,7 +171,7 @@ void AppDelegate::rememberLoadedContent()
     m_loadedContent.clear();
     if (windowControllers) {
         for (const auto &controller : *windowControllers)
-            m_loadedContent[controller->stickieAutosaveName()] = contentOf(*controller);
+            m_loadedContent[controller.get()] = contentOf(*controller);
     }
 }
 
@@ -172,7 +183,8 @@ void AppDelegate::terminate()
 
 void AppDelegate::applicationWillTerminate()
 {
-    saveDirtyStickies();
+    // Also within a load's embargo: what the user made or changed meanwhile is not lost.
+    saveEditsBeforeReload();
     rescueUnsavedNotes();
     if (defaults->integerForKey(DefaultsKey::notesLoadedFrom) == NoteStore::iCloud &&
         m_platform.cloud.ubiquityIdentityToken()) {

@@ -3,6 +3,7 @@
 #include "FolderFiles.h"
 #include "LogCapture.h"
 #include "OtherMachine.h"
+#include "QStringPrinter.h"
 
 #include "cloud/CloudAccountFile.h"
 #include "cloud/FolderRemote.h"
@@ -11,8 +12,11 @@
 #include "note/StickieWindowController.h"
 #include "platform/KeyedArchive.h"
 #include "platform/PropertyList.h"
+#include "platform/ScreenGeometry.h"
+#include "platform/SingleInstance.h"
 #include "platform/UserDefaults.h"
 #include "store/StickiePlistKeys.h"
+#include "store/WindowPosition.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +26,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+namespace K = StickiePlistKey;
 
 namespace {
 
@@ -72,6 +80,37 @@ protected:
                 return controller;
         }
         return nullptr;
+    }
+
+    // The record this machine's store holds under the name.
+    std::optional<QVariantMap> storedNote(const QString &name)
+    {
+        return recordNamed(*account->defaultStore(), name);
+    }
+
+    static std::optional<QVariantMap> recordNamed(KeyValueStore &store, const QString &name)
+    {
+        for (const QVariant &element : store.objectForKey("notesArray").toList()) {
+            if (element.toMap().value(K::name) == name)
+                return element.toMap();
+        }
+        return std::nullopt;
+    }
+
+    QString textOf(const std::optional<QVariantMap> &record)
+    {
+        return record
+                   ? harness.app()
+                         .decryptString(record->value(K::text).toString(), AppDelegate::passphrase)
+                         .value_or("?")
+                   : QString();
+    }
+
+    void relaunch()
+    {
+        harness.quit();
+        account.reset();
+        launch();
     }
 
     QTemporaryDir m_sync;
@@ -416,4 +455,250 @@ TEST(FolderRemoteTest, AVersionInTheFolderIsNeverReplacedByOneThatHasNotSeenIt)
     ASSERT_EVENTUALLY_EQ(pulled, QList<NoteElement>({newer})); // handed back for the store to merge
     EXPECT_TRUE(pushed.isEmpty());
     EXPECT_EQ(NoteElement::fromPlist(*PropertyList::dictionaryWithContentsOfFile(path)), newer);
+}
+
+TEST_F(CloudSync, NotesMadeOrReopenedWhileALoadHoldsTheStoreBackAreKept)
+{
+    OtherMachine other(syncFolder());
+    other.save(harness.record("open", "open note"));
+    for (int i = 0; i < 4; ++i)
+        other.save(
+            harness.record(QString("closed%1").arg(i), QString("closed note %1").arg(i), false));
+    launch();
+    ASSERT_EVENTUALLY_WITHIN(storedNote("closed3").has_value(), patience);
+    relaunch(); // from the replica: the notes open at once, and the store is held back
+
+    const struct {
+        const char *what;
+        std::function<void(AppDelegate &, int number)> act;
+        QString text; // of the note that must stay, %1 the number
+        int firstNumber;
+    } cases[] = {
+        {"--new",
+         [](AppDelegate &app, int number) {
+             app.answerLaunchRequest(SingleInstance::newNoteCommand,
+                                     QString("typed from the shell %1").arg(number));
+         },
+         "typed from the shell %1", 0},
+        {"--show",
+         [](AppDelegate &app, int number) {
+             EXPECT_EQ(app.answerLaunchRequest(SingleInstance::showCommand,
+                                               QString("closed%1").arg(number)),
+                       std::nullopt);
+         },
+         "closed note %1", 0},
+        {"restore",
+         [this](AppDelegate &app, int number) {
+             app.restoreStickie(*storedNote(QString("closed%1").arg(number)));
+         },
+         "closed note %1", 2},
+    };
+    for (const auto &entry : cases) {
+        // Once quitting at once, once after the save that follows the end of the embargo.
+        for (const bool quitAtOnce : {true, false}) {
+            SCOPED_TRACE(std::string(entry.what) + (quitAtOnce ? ", quit at once" : ""));
+            const int number = entry.firstNumber + (quitAtOnce ? 0 : 1);
+            const QString text = entry.text.arg(number);
+            ASSERT_NE(noteWithText("open note"), nullptr);
+            entry.act(harness.app(), number);
+            QTest::qWait(1); // a command's note opens once the command is answered
+            ASSERT_NE(noteWithText(text), nullptr);
+            if (!quitAtOnce) {
+                harness.platform.scheduler.advanceBy(2.5);
+                EXPECT_EQ(textOf(storedNote(noteWithText(text)->stickieAutosaveName())), text);
+            }
+            relaunch();
+            EXPECT_NE(noteWithText(text), nullptr);
+        }
+    }
+}
+
+TEST_F(CloudSync, ASwitchToLocalStorageWhileALoadHoldsTheStoreBackKeepsEveryEdit)
+{
+    harness.env.writeNoteRecord("local", harness.record("local", "local note"));
+    // Its record names the other file: it opens under its own file's name, which only a save
+    // makes the record's.
+    harness.env.writeNoteRecord("20260101000000", harness.record("local", "second local note"));
+    OtherMachine other(syncFolder());
+    other.save(harness.record("c1", "cloud note"));
+    launch();
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("cloud note") != nullptr, patience);
+    QTest::keyClicks(noteWithText("cloud note")->textView, "!");
+
+    harness.app().initialiseAppWithLocalStorage();
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(), QStringList({"!cloud note"}), patience);
+    StickieWindowController *local = noteWithText("local note");
+    ASSERT_NE(local, nullptr);
+    QTest::keyClicks(local->textView, "?");
+    harness.platform.scheduler.advanceBy(0.5); // when the cloud load's release was due
+    EXPECT_TRUE(local->isWindowEdited());
+    harness.runSavePass();
+    EXPECT_EQ(textOf(harness.env.readNoteRecord("local")), "?local note");
+    const auto renamed = harness.env.readNoteRecord("20260101000000");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->value(K::name), "20260101000000");
+}
+
+TEST_F(CloudSync, ASaveHeldBackByALoadIsNoFailedSave)
+{
+    OtherMachine other(syncFolder());
+    other.save(harness.record("n1", "one"));
+    launch();
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("one") != nullptr, patience);
+    LogCapture log;
+    QTest::keyClicks(noteWithText("one")->textView, "!");
+    harness.app().saveDirtyStickies(); // a pass while the store is held back
+    harness.platform.scheduler.advanceBy(0.5);
+    harness.runSavePass();
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(), QStringList({"!one"}), patience);
+    EXPECT_TRUE(log.lines().filter("failed attempts").isEmpty())
+        << log.lines().join("\n").toStdString();
+}
+
+TEST_F(CloudSync, EveryFieldAnotherMachineChangesReachesTheKeyNoteAndItsNextSave)
+{
+    OtherMachine other(syncFolder());
+    other.save(harness.record("n1", "shared"));
+    launch();
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("shared") != nullptr, patience);
+    harness.platform.scheduler.advanceBy(0.5);
+    auto screenSize = [](StickieWindowController &note) {
+        return ScreenGeometry::screenFrameOf(note.window())->size();
+    };
+    const QRectF moved(40, 50, 260, 170); // record coordinates
+    const QByteArray red = KeyedArchive::archiveColour(QColor(Qt::red));
+
+    const struct {
+        const char *field;
+        std::function<void(QVariantMap &, StickieWindowController &)> change;
+        std::function<bool(StickieWindowController &)> shows;
+        QStringList keys;
+    } cases[] = {
+        {"font name",
+         [](QVariantMap &r, auto &) { r.insert(K::fontName, "DejaVu Serif"); },
+         [](auto &note) { return note.getFontName() == "DejaVu Serif"; },
+         {K::fontName}},
+        {"font size",
+         [](QVariantMap &r, auto &) { r.insert(K::fontSize, 23.0); },
+         [](auto &note) { return note.getFontSize().toDouble() == 23.0; },
+         {K::fontSize}},
+        {"text colour",
+         [&](QVariantMap &r, auto &) { r.insert(K::fontColour, red); },
+         [&](auto &note) { return note.getFontColour() == red; },
+         {K::fontColour}},
+        {"frame",
+         [&](QVariantMap &r, auto &note) {
+             r.insert(K::origin, KeyedArchive::archivePoint(moved.topLeft()));
+             r.insert(K::winSize, KeyedArchive::archiveSize(moved.size()));
+             r.insert(K::relativePosition,
+                      KeyedArchive::archiveSize(
+                          *WindowPosition::relativePositionFor(moved, screenSize(note))));
+         },
+         [&](auto &note) { return note.window()->frame() == moved; },
+         {K::origin, K::winSize, K::relativePosition}},
+        {"keep above",
+         [](QVariantMap &r, auto &) { r.insert(K::keepAbove, true); },
+         [](auto &note) { return note.isKeptAbove(); },
+         {K::keepAbove}},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.field);
+        StickieWindowController *note = harness.visibleControllers().front();
+        harness.app().focusStickieWithName(note->stickieAutosaveName());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(note->window()));
+        // Saved here first, so the other machine changes a record as this one writes it.
+        QTest::keyClicks(note->textView, "+");
+        harness.runSavePass();
+        const QString typed = note->getText();
+        ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(), QStringList({typed}), patience);
+
+        QVariantMap changed = *recordNamed(other.store, "n1");
+        entry.change(changed, *note);
+        other.save(changed);
+        ASSERT_EVENTUALLY_WITHIN(entry.shows(*harness.visibleControllers().front()), patience);
+        harness.platform.scheduler.advanceBy(0.5);
+
+        note = harness.visibleControllers().front();
+        EXPECT_EQ(note->getText(), typed);
+        QTest::keyClicks(note->textView, "-");
+        harness.runSavePass();
+        const QString retyped = note->getText();
+        ASSERT_EVENTUALLY_EQ_WITHIN(other.texts(), QStringList({retyped}), patience);
+        const QVariantMap theirs = *recordNamed(other.store, "n1");
+        for (const QString &key : entry.keys)
+            EXPECT_EQ(theirs.value(key), changed.value(key)) << key.toStdString();
+    }
+}
+
+TEST_F(CloudSync, AnEditMeetsAVersionThatArrivedBeforeTheStoreWasReadAside)
+{
+    OtherMachine other(syncFolder());
+    other.save(harness.record("n0", "note 0"));
+    other.save(harness.record("n1", "note 1"));
+    other.save(harness.record("closed", "closed note", false));
+    launch();
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("note 1") != nullptr && storedNote("closed"), patience);
+    harness.platform.scheduler.advanceBy(0.5);
+    // What arrives from now on is not announced: the windows go on showing the older versions.
+    QObject::disconnect(account.get(), &CloudAccount::keyValueStoreDidChangeExternally,
+                        &harness.platform.cloud, nullptr);
+
+    const struct {
+        const char *what;
+        std::function<void()> read;
+    } cases[] = {
+        {"copy to local storage", [&] { harness.app().copyiCloudToLocal(); }},
+        {"--show", [&] { EXPECT_EQ(harness.app().showStickieNamed("closed"), std::nullopt); }},
+    };
+    int number = 0;
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.what);
+        const QString name = QString("n%1").arg(number);
+        const QString theirs = QString("changed on B %1").arg(number);
+        StickieWindowController *note = noteWithText(QString("note %1").arg(number));
+        ASSERT_NE(note, nullptr);
+        other.save(harness.record(name, theirs));
+        ASSERT_EVENTUALLY_WITHIN(textOf(storedNote(name)) == theirs, patience);
+
+        entry.read();
+        QTest::keyClicks(note->textView, "X");
+        harness.runSavePass();
+        const QString mine = note->getText();
+        ASSERT_EVENTUALLY_WITHIN(other.texts().contains(mine) && other.texts().contains(theirs),
+                                 patience)
+            << other.texts().join(" | ").toStdString();
+        ++number;
+    }
+}
+
+TEST_F(CloudSync, ASaveThatChangesNothingSendsNothing)
+{
+    OtherMachine other(syncFolder());
+    other.save(harness.record("n1", "one"));
+    other.save(harness.record("n2", "two"));
+    launch();
+    ASSERT_EVENTUALLY_WITHIN(noteWithText("one") && noteWithText("two"), patience);
+    harness.platform.scheduler.advanceBy(0.5);
+    // Both saved here, the first one first: it is not the last note changed.
+    StickieWindowController *note = noteWithText("one");
+    for (StickieWindowController *edited : {note, noteWithText("two")}) {
+        QTest::keyClicks(edited->textView, "!");
+        harness.runSavePass();
+    }
+    ASSERT_EVENTUALLY_EQ_WITHIN(other.sortedTexts(), QStringList({"!one", "!two"}), patience);
+    ASSERT_EVENTUALLY_WITHIN(account->store()->replica().pendingElements().isEmpty(), patience);
+    int pushed = 0;
+    QObject::connect(account->store()->remote(), &Remote::pushed,
+                     [&](const QList<NoteElement> &elements) { pushed += elements.size(); });
+    const NoteElement before = account->store()->replica().elements().value("n1");
+
+    QTest::keyClicks(note->textView, "x");
+    QTest::keyClick(note->textView, Qt::Key_Backspace);
+    ASSERT_TRUE(note->isWindowEdited());
+    harness.runSavePass();
+    EXPECT_FALSE(note->isWindowEdited());
+    EXPECT_EQ(account->store()->replica().elements().value("n1"), before);
+    EXPECT_TRUE(account->store()->replica().pendingElements().isEmpty());
+    QTest::qWait(300); // longer than a push takes to leave
+    EXPECT_EQ(pushed, 0);
 }

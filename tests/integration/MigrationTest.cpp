@@ -6,10 +6,12 @@
 #include "cloud/SyncedCloudAccount.h"
 #include "platform/UserDefaults.h"
 #include "prefs/AccountForm.h"
+#include "store/NoteName.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -313,4 +315,30 @@ TEST_F(MigrationWithSyncedFolder, FiveLocalNotesTwoClosedGiveThreeCopiesThenSix)
     ASSERT_EVENTUALLY_WITHIN(
         preferences->accountForm()->syncStatus().startsWith(QStringLiteral("Last synced at")),
         5000);
+}
+
+TEST_F(Migration, ACopyNeverTakesTheNameOfANoteTheCloudStoreHolds)
+{
+    writeFiveLocalNotes();
+    // The names the copies would be given in the next seconds, held by closed notes and by
+    // other machines' notes.
+    const QDateTime now = QDateTime::currentDateTime();
+    QVariantList cloudNotes;
+    for (int second = 0; second < 5; ++second) {
+        for (int serial = 0; serial < 6; ++serial) {
+            const QString name = NoteName::make(now.addSecs(second), serial);
+            cloudNotes.append(harness.record(name, "cloud " + name, serial % 2 == 0));
+        }
+    }
+    store.values.insert("notesArray", cloudNotes);
+    launchOnCloud();
+    harness.app().serialNumber = 0;
+
+    harness.app().copyLocalToiCloud();
+    EXPECT_EQ(lastAlertText(),
+              QStringLiteral("3 notes copied from local storage to iCloud storage"));
+    const QVariantList notes = store.notes();
+    EXPECT_EQ(notes.size(), cloudNotes.size() + 3);
+    for (const QVariant &note : cloudNotes)
+        EXPECT_TRUE(notes.contains(note)) << note.toMap().value(K::name).toString().toStdString();
 }

@@ -212,3 +212,49 @@ TEST_F(CloudSyncEndToEndTest, WithAPassphraseANoteTravelsAndTheFolderHoldsOnlyCi
     }
     EXPECT_GE(sealed, 1);
 }
+
+TEST_F(CloudSyncEndToEndTest, ANoteTheStartingCommandMakesReachesTheStoreAndTheOtherMachine)
+{
+    b.start();
+    ASSERT_TRUE(b.shows("New Note")) << logs();
+    // Not running yet: the command starts the application, and the note opens while the
+    // application is still opening the store's notes.
+    a.app = std::make_unique<NotelarkProcess>(a.profile, a.xvfb.display(),
+                                              QStringList{"--new", "typed from the shell"});
+    ASSERT_TRUE(a.shows("typed from the shell")) << logs();
+    EXPECT_TRUE(b.shows("typed from the shell", std::chrono::milliseconds(8000))) << logs();
+
+    NotelarkProcess quit(a.profile, a.xvfb.display(), {"--quit"});
+    EXPECT_EQ(quit.waitForExit(), 0) << str(quit.standardError());
+    EXPECT_EQ(a.app->waitForExit(), 0) << logs();
+    EXPECT_TRUE(a.replicaTexts().contains("typed from the shell"))
+        << str(a.replicaTexts().join(" | "));
+}
+
+TEST_F(CloudSyncEndToEndTest, ANoteMovedOnOneMachineMovesTheOthersKeyNoteAndStaysMoved)
+{
+    startBoth();
+    ASSERT_TRUE(a.xvfb.type(*a.window("New Note"), "shared"));
+    ASSERT_TRUE(b.shows("shared")) << logs();
+    const auto before = a.xvfb.windowGeometry(*a.window("shared"));
+    ASSERT_TRUE(before);
+    const QRect moved(before->topLeft() + QPoint(180, 120), before->size());
+    auto standsAt = [](SyncedMachine &machine, const QRect &place) {
+        return waitUntil([&] {
+            const auto note =
+                machine.window("shared") ? machine.window("shared") : machine.window("shared!");
+            const auto geometry = note ? machine.xvfb.windowGeometry(*note) : std::nullopt;
+            return geometry && (geometry->topLeft() - place.topLeft()).manhattanLength() <= 2;
+        });
+    };
+
+    // A's note stays the key window while B moves its copy of it, once B has settled into its
+    // own reload of that note.
+    QThread::msleep(1000);
+    ASSERT_TRUE(b.xvfb.moveAndResize(*b.window("shared"), moved));
+    EXPECT_TRUE(standsAt(a, moved)) << logs();
+    ASSERT_TRUE(a.append("shared", "!"));
+    ASSERT_TRUE(b.shows("shared!")) << logs();
+    EXPECT_TRUE(standsAt(b, moved)) << logs();
+    EXPECT_TRUE(standsAt(a, moved)) << logs();
+}

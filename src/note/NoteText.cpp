@@ -6,9 +6,77 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// A block made inside a piece takes the piece's format, mark included, which would hide the
+// line break that made it. NoteText's own inserts mark what they make; for any other edit (a key
+// handler's insertBlock, insertPlainText) the blocks it made lose the mark, in the same undo step.
+// Undo and redo put back exactly what was, and are left alone.
+class PieceMarkGuard : public QObject
+{
+public:
+    static PieceMarkGuard &of(QTextDocument &document)
+    {
+        auto *guard = document.findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
+        return guard ? *static_cast<PieceMarkGuard *>(guard) : *new PieceMarkGuard(document);
+    }
+
+    // An edit of NoteText itself is under way; it ends with the next change reported, which
+    // is its own or that of the edit block around it.
+    bool ownEdit = false;
+
+private:
+    static QString name() { return QStringLiteral("notelarkPieceMarkGuard"); }
+
+    explicit PieceMarkGuard(QTextDocument &document)
+        : QObject(&document), m_document(document), m_blockCount(document.blockCount())
+    {
+        setObjectName(name());
+        // Announced just before the change it records is reported; undo and redo announce none.
+        connect(&document, &QTextDocument::undoCommandAdded, this, [this] { m_edit = true; });
+        connect(&document, &QTextDocument::contentsChange, this, &PieceMarkGuard::follow);
+    }
+
+    void follow(int from, int, int added)
+    {
+        const bool edit = std::exchange(m_edit, false);
+        const bool own = std::exchange(ownEdit, false);
+        const int blocks = std::exchange(m_blockCount, m_document.blockCount());
+        if (!edit || own || m_document.blockCount() <= blocks)
+            return;
+        unmarkBlocksIn(from, from + added);
+    }
+
+    // The blocks that begin inside the text just added are all new.
+    void unmarkBlocksIn(int from, int to)
+    {
+        QTextCursor cursor(&m_document);
+        bool joined = false;
+        for (QTextBlock block = m_document.findBlock(from + 1);
+             block.isValid() && block.position() <= to; block = block.next()) {
+            if (block.position() <= from || !NoteText::continuesParagraph(block))
+                continue;
+            if (!joined)
+                cursor.joinPreviousEditBlock();
+            joined = true;
+            cursor.setPosition(block.position());
+            QTextBlockFormat format = block.blockFormat();
+            format.clearProperty(NoteText::continuesParagraphProperty);
+            cursor.setBlockFormat(format);
+        }
+        if (joined)
+            cursor.endEditBlock();
+        // Closing the joined step announces it again; it is no edit of its own.
+        m_edit = false;
+    }
+
+    QTextDocument &m_document;
+    int m_blockCount;
+    bool m_edit = false;
+};
 
 // Characters the text document takes for the end of a paragraph.
 bool endsParagraph(QChar c)
@@ -129,6 +197,7 @@ void NoteText::setText(QPlainTextEdit &view, const QString &original)
     }
     shown += QStringView(text).mid(from);
     view.setPlainText(shown);
+    PieceMarkGuard::of(*document);
     // The document read the text differently than counted: shown whole, slow but exact.
     if (!markPieces(*document, blockStarts))
         view.setPlainText(original);
@@ -173,6 +242,9 @@ bool NoteText::continuesParagraph(const QTextBlock &block)
 
 void NoteText::insert(QTextCursor &cursor, const QString &text)
 {
+    if (text.isEmpty() && !cursor.hasSelection())
+        return;
+    PieceMarkGuard::of(*cursor.document()).ownEdit = true;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     // What the text adds is always its own: a line break of it is a paragraph, whatever the

@@ -80,11 +80,6 @@ void NoteTextView::keyPressEvent(QKeyEvent *event)
 
 bool NoteTextView::editAcrossPieceBreak(QKeyEvent *event)
 {
-    // A new block takes the format of the one it is made in, the mark of a piece included.
-    if (event->matches(QKeySequence::InsertParagraphSeparator)) {
-        insertText(QStringLiteral("\n"));
-        return true;
-    }
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection())
         return false;

@@ -7,8 +7,8 @@ class QMimeData;
 // The note's text view. Long paragraphs are held as pieces (see NoteText); here every way the
 // user reaches the text treats a piece break as the nothing it is in the note: the clipboard
 // and drags carry the note's own characters, pasted and dropped text becomes pieces where it is
-// long, a line break typed in a piece is a line break, and Backspace and Delete at a piece
-// break remove the character beyond it.
+// long, and Backspace and Delete (and their word forms) at a piece break remove what lies
+// beyond it.
 class NoteTextView : public QPlainTextEdit
 {
     Q_OBJECT

@@ -232,6 +232,22 @@ TEST(NoteText, LongLinesStayExactlyAsTyped)
              n.key(Qt::Key_Z, Qt::ControlModifier);
              EXPECT_TRUE(sameText(n.note.getText(), original));
          }},
+        {"line breaks put in by other code, undone and redone",
+         [](LongLineNote &n, const QString &original) {
+             const int at = int(original.size()) - 10;
+             n.select(at, at);
+             n.view->insertPlainText(QStringLiteral("a\nb"));
+             QTextCursor cursor = n.view->textCursor();
+             cursor.insertBlock();
+             const QString broken = original.left(at) + "a\nb\n" + original.mid(at);
+             EXPECT_TRUE(sameText(n.note.getText(), broken));
+             n.view->undo();
+             n.view->undo();
+             EXPECT_TRUE(sameText(n.note.getText(), original));
+             n.view->redo();
+             n.view->redo();
+             EXPECT_TRUE(sameText(n.note.getText(), broken));
+         }},
         {"keys at every place a piece begins",
          [](LongLineNote &n, const QString &original) {
              QString expected = original;
@@ -247,6 +263,25 @@ TEST(NoteText, LongLinesStayExactlyAsTyped)
                  expected.remove(offset - 1, 2);
              }
              EXPECT_TRUE(sameText(n.note.getText(), expected));
+         }},
+        {"word keys on either side of a piece break",
+         [](LongLineNote &n, const QString &original) {
+             const int start = n.pieceStartsFromTheEnd().back();
+             const int offset = n.noteOffset(start);
+             n.placeCursorAt(start);
+             n.key(Qt::Key_Backspace, Qt::ControlModifier);
+             const QString before = n.note.getText();
+             EXPECT_TRUE(
+                 before.size() < original.size() && before.endsWith(original.mid(offset)) &&
+                 original.startsWith(before.left(before.size() - (original.size() - offset))))
+                 << "only what stood before the break goes";
+             n.placeCursorAt(n.view->textCursor().position() - 1);
+             n.key(Qt::Key_Delete, Qt::ControlModifier);
+             const QString after = n.note.getText();
+             const qsizetype kept = before.size() - (original.size() - offset);
+             EXPECT_TRUE(after.size() < before.size() && after.startsWith(before.left(kept)) &&
+                         before.endsWith(after.mid(kept)))
+                 << "only what stood after the break goes";
          }},
         {"a drag of the middle to the start, undone",
          [](LongLineNote &n, const QString &original) {

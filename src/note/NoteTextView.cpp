@@ -80,6 +80,9 @@ void NoteTextView::keyPressEvent(QKeyEvent *event)
 
 bool NoteTextView::editAcrossPieceBreak(QKeyEvent *event)
 {
+    // Typing is most keys, and never one of these.
+    if (event->key() != Qt::Key_Backspace && event->key() != Qt::Key_Delete)
+        return false;
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection())
         return false;

@@ -95,6 +95,17 @@ void BM_TypeIntoGiantIdeographNote(benchmark::State &state)
 }
 BENCHMARK(BM_TypeIntoGiantIdeographNote)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Reading a giant note's text back, as every save pass and export does.
+void BM_GetTextOfGiantNote(benchmark::State &state)
+{
+    StickieWindowController note(QStringLiteral("Stickie"));
+    note.window();
+    note.setText(oneLine(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(note.getText());
+}
+BENCHMARK(BM_GetTextOfGiantNote)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 
 // What one save pass does for a giant note: encrypt, build the record's XML, write it

@@ -41,11 +41,36 @@ void BM_OpenGiantOneLineNote(benchmark::State &state)
 }
 BENCHMARK(BM_OpenGiantOneLineNote)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One keystroke in the middle of a giant one-line note, shown on screen.
-void BM_TypeIntoGiantOneLineNote(benchmark::State &state)
+QString oneIdeographLine(int megabytes);
+
+void BM_OpenGiantIdeographNote(benchmark::State &state)
+{
+    const QString text = oneIdeographLine(int(state.range(0)));
+    for (auto _ : state) {
+        StickieWindowController note(QStringLiteral("Stickie"));
+        note.setText(text);
+        note.showWindow();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(note.getTextCount());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_OpenGiantIdeographNote)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Megabytes of ideographs with no blank and no line break: every character a place to wrap,
+// and the shaping of a fallback font.
+QString oneIdeographLine(int megabytes)
+{
+    QString text(megabytes * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(char16_t(0x4E00 + (i * 37) % 0x5000));
+    return text;
+}
+
+void typeIntoGiantNote(benchmark::State &state, const QString &text)
 {
     StickieWindowController note(QStringLiteral("Stickie"));
-    note.setText(oneLine(int(state.range(0))));
+    note.setText(text);
     note.showWindow();
     QCoreApplication::processEvents();
     QTextCursor cursor = note.textView->textCursor();
@@ -56,7 +81,30 @@ void BM_TypeIntoGiantOneLineNote(benchmark::State &state)
         QCoreApplication::processEvents();
     }
 }
+
+// One keystroke in the middle of a giant one-line note, shown on screen.
+void BM_TypeIntoGiantOneLineNote(benchmark::State &state)
+{
+    typeIntoGiantNote(state, oneLine(int(state.range(0))));
+}
 BENCHMARK(BM_TypeIntoGiantOneLineNote)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_TypeIntoGiantIdeographNote(benchmark::State &state)
+{
+    typeIntoGiantNote(state, oneIdeographLine(int(state.range(0))));
+}
+BENCHMARK(BM_TypeIntoGiantIdeographNote)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Reading a giant note's text back, as every save pass and export does.
+void BM_GetTextOfGiantNote(benchmark::State &state)
+{
+    StickieWindowController note(QStringLiteral("Stickie"));
+    note.window();
+    note.setText(oneLine(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(note.getText());
+}
+BENCHMARK(BM_GetTextOfGiantNote)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -272,9 +272,9 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     controller->setKeptAbove(record.keepAbove);
     if (record.expandedHeight)
         controller->setExpandedHeight(shownHeight(*record.expandedHeight));
-    // The window is made with the title its text gives, rather than told a second one.
-    if (text)
-        controller->setWindowTitle(*text);
+    // The window is made with the title its text gives, rather than told a second one; a
+    // record without text is a note without text, not a new note.
+    controller->setWindowTitle(text.value_or(QString()));
     if (m_keptStickie || m_openingWithoutFocus) {
         // Shown behind the key note, and as clear as any note that is not key.
         controller->updateWindowTransparency();

@@ -1,47 +1,81 @@
 #include "NoteText.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The paragraph separators that split a long paragraph into pieces, by position, kept in step
-// with every change of the document. A change that touches a separator makes it an ordinary
-// one: a line break is added there, nothing is lost.
-class PieceBreaks : public QObject
+// A block made inside a piece takes the piece's format, mark included, which would hide the
+// line break that made it. NoteText's own inserts mark what they make; for any other edit (a key
+// handler's insertBlock, insertPlainText) the blocks it made lose the mark, in the same undo step.
+// Undo and redo put back exactly what was, and are left alone.
+class PieceMarkGuard : public QObject
 {
 public:
-    PieceBreaks(QTextDocument *document, std::vector<int> positions)
-        : QObject(document), positions(std::move(positions))
+    static PieceMarkGuard &of(QTextDocument &document)
     {
-        setObjectName(QStringLiteral("notelarkPieceBreaks"));
-        connect(document, &QTextDocument::contentsChange, this, &PieceBreaks::follow);
-    }
-    static PieceBreaks *of(const QTextDocument *document)
-    {
-        return document->findChild<PieceBreaks *>(QStringLiteral("notelarkPieceBreaks"),
-                                                  Qt::FindDirectChildrenOnly);
+        auto *guard = document.findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
+        return guard ? *static_cast<PieceMarkGuard *>(guard) : *new PieceMarkGuard(document);
     }
 
-    std::vector<int> positions;
+    // An edit of NoteText itself is under way; it ends with the next change reported, which
+    // is its own or that of the edit block around it.
+    bool ownEdit = false;
 
 private:
-    void follow(int from, int removed, int added)
+    static QString name() { return QStringLiteral("notelarkPieceMarkGuard"); }
+
+    explicit PieceMarkGuard(QTextDocument &document)
+        : QObject(&document), m_document(document), m_blockCount(document.blockCount())
     {
-        const int end = from + removed;
-        std::vector<int> kept;
-        kept.reserve(positions.size());
-        for (const int position : positions) {
-            if (position < from)
-                kept.push_back(position);
-            else if (position >= end)
-                kept.push_back(position + added - removed);
-        }
-        positions = std::move(kept);
+        setObjectName(name());
+        // Announced just before the change it records is reported; undo and redo announce none.
+        connect(&document, &QTextDocument::undoCommandAdded, this, [this] { m_edit = true; });
+        connect(&document, &QTextDocument::contentsChange, this, &PieceMarkGuard::follow);
     }
+
+    void follow(int from, int, int added)
+    {
+        const bool edit = std::exchange(m_edit, false);
+        const bool own = std::exchange(ownEdit, false);
+        const int blocks = std::exchange(m_blockCount, m_document.blockCount());
+        if (!edit || own || m_document.blockCount() <= blocks)
+            return;
+        unmarkBlocksIn(from, from + added);
+    }
+
+    // The blocks that begin inside the text just added are all new.
+    void unmarkBlocksIn(int from, int to)
+    {
+        QTextCursor cursor(&m_document);
+        bool joined = false;
+        for (QTextBlock block = m_document.findBlock(from + 1);
+             block.isValid() && block.position() <= to; block = block.next()) {
+            if (block.position() <= from || !NoteText::continuesParagraph(block))
+                continue;
+            if (!joined)
+                cursor.joinPreviousEditBlock();
+            joined = true;
+            cursor.setPosition(block.position());
+            QTextBlockFormat format = block.blockFormat();
+            format.clearProperty(NoteText::continuesParagraphProperty);
+            cursor.setBlockFormat(format);
+        }
+        if (joined)
+            cursor.endEditBlock();
+        // Closing the joined step announces it again; it is no edit of its own.
+        m_edit = false;
+    }
+
+    QTextDocument &m_document;
+    int m_blockCount;
+    bool m_edit = false;
 };
 
 // Characters the text document takes for the end of a paragraph.
@@ -53,7 +87,7 @@ bool endsParagraph(QChar c)
 
 // Where the next piece of a long paragraph ends: after the last blank of a nearly full piece,
 // so that the break falls where word wrap would put one, and never inside a surrogate pair.
-qsizetype pieceEnd(const QString &text, qsizetype start)
+qsizetype pieceEnd(QStringView text, qsizetype start)
 {
     qsizetype end = start + NoteText::pieceLength;
     for (qsizetype i = end; i > end - NoteText::pieceLength / 8; --i) {
@@ -66,7 +100,7 @@ qsizetype pieceEnd(const QString &text, qsizetype start)
 }
 
 // Offsets at which a piece of a long paragraph begins.
-std::vector<qsizetype> pieceStarts(const QString &text)
+std::vector<qsizetype> pieceStarts(QStringView text)
 {
     std::vector<qsizetype> starts;
     qsizetype paragraphStart = 0;
@@ -83,12 +117,61 @@ std::vector<qsizetype> pieceStarts(const QString &text)
     return starts;
 }
 
+QTextBlockFormat withMark(QTextBlockFormat format, bool continues)
+{
+    if (continues)
+        format.setProperty(NoteText::continuesParagraphProperty, true);
+    else
+        format.clearProperty(NoteText::continuesParagraphProperty);
+    return format;
+}
+
+// Marks the blocks that begin at the given positions as pieces, outside the undo history: the
+// text just set is where undo stops.
+bool markPieces(QTextDocument &document, const std::vector<int> &blockStarts)
+{
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    // One edit: the layout hears of one change, and lays out only what it shows.
+    cursor.beginEditBlock();
+    bool asCounted = true;
+    for (const int start : blockStarts) {
+        cursor.setPosition(start);
+        if (cursor.block().position() != start) {
+            asCounted = false;
+            break;
+        }
+        cursor.setBlockFormat(withMark(cursor.blockFormat(), true));
+    }
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    document.setModified(false);
+    return asCounted;
+}
+
+// The paragraphs of a text as the document splits them: at CR LF, CR, LF and the separators.
+std::vector<QStringView> paragraphsOf(QStringView text)
+{
+    std::vector<QStringView> paragraphs;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!endsParagraph(text.at(i)))
+            continue;
+        paragraphs.push_back(text.mid(from, i - from));
+        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        from = i + 1;
+    }
+    paragraphs.push_back(text.mid(from));
+    return paragraphs;
+}
+
 } // namespace
 
 void NoteText::setText(QPlainTextEdit &view, const QString &original)
 {
     QTextDocument *document = view.document();
-    delete PieceBreaks::of(document);
     std::vector<qsizetype> starts = pieceStarts(original);
     if (starts.empty()) {
         view.setPlainText(original);
@@ -103,54 +186,83 @@ void NoteText::setText(QPlainTextEdit &view, const QString &original)
     }
     QString shown;
     shown.reserve(text.size() + qsizetype(starts.size()));
+    std::vector<int> blockStarts;
+    blockStarts.reserve(starts.size());
     qsizetype from = 0;
     for (const qsizetype start : starts) {
         shown += QStringView(text).mid(from, start - from);
         shown += QChar::ParagraphSeparator;
+        blockStarts.push_back(int(shown.size()));
         from = start;
     }
     shown += QStringView(text).mid(from);
     view.setPlainText(shown);
-
-    std::vector<int> positions;
-    positions.reserve(starts.size());
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        const int separator = int(starts[i] + qsizetype(i));
-        if (document->characterAt(separator) != QChar::ParagraphSeparator) {
-            // The document read the text differently than counted: shown whole, slow but exact.
-            view.setPlainText(original);
-            return;
-        }
-        positions.push_back(separator);
-    }
-    new PieceBreaks(document, std::move(positions));
+    PieceMarkGuard::of(*document);
+    // The document read the text differently than counted: shown whole, slow but exact.
+    if (!markPieces(*document, blockStarts))
+        view.setPlainText(original);
 }
 
 QString NoteText::text(const QPlainTextEdit &view)
 {
     const QTextDocument *document = view.document();
-    // The document keeps its own paragraph separators; the note's text has line feeds.
-    // The raw text keeps non-breaking spaces, which the plain text would turn into blanks.
-    QString text = document->toRawText();
-    if (const PieceBreaks *pieces = PieceBreaks::of(document)) {
-        std::vector<qsizetype> joins;
-        joins.reserve(pieces->positions.size());
-        for (const int at : pieces->positions) {
-            if (at >= 0 && at < text.size() && text.at(at) == QChar::ParagraphSeparator)
-                joins.push_back(at);
-        }
-        if (!joins.empty()) {
-            QString joined;
-            joined.reserve(text.size());
-            qsizetype from = 0;
-            for (const qsizetype at : joins) {
-                joined += QStringView(text).mid(from, at - from);
-                from = at + 1;
-            }
-            joined += QStringView(text).mid(from);
-            text = std::move(joined);
-        }
+    return text(*document, 0, document->characterCount() - 1);
+}
+
+QString NoteText::text(const QTextDocument &document, int from, int to)
+{
+    from = std::max(from, 0);
+    to = std::min(to, document.characterCount() - 1);
+    QString text;
+    if (to <= from)
+        return text;
+    text.reserve(to - from);
+    // Block by block, as the document keeps them: their raw characters, non-breaking spaces
+    // included, and a line feed for every paragraph end but a piece's.
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        const int start = block.position();
+        if (start > to)
+            break;
+        if (start > from && !continuesParagraph(block))
+            text += u'\n';
+        if (start == to)
+            break;
+        const int first = std::max(from, start) - start;
+        const int last = std::min(to, start + block.length() - 1) - start;
+        if (last > first)
+            text += QStringView(block.text()).mid(first, last - first);
     }
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
+}
+
+bool NoteText::continuesParagraph(const QTextBlock &block)
+{
+    return block.blockFormat().boolProperty(continuesParagraphProperty);
+}
+
+void NoteText::insert(QTextCursor &cursor, const QString &text)
+{
+    if (text.isEmpty() && !cursor.hasSelection())
+        return;
+    PieceMarkGuard::of(*cursor.document()).ownEdit = true;
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    // What the text adds is always its own: a line break of it is a paragraph, whatever the
+    // block it lands in.
+    const QTextBlockFormat paragraph = withMark(cursor.blockFormat(), false);
+    const QTextBlockFormat piece = withMark(paragraph, true);
+    bool first = true;
+    for (const QStringView line : paragraphsOf(text)) {
+        if (!first)
+            cursor.insertBlock(paragraph);
+        first = false;
+        qsizetype from = 0;
+        for (const qsizetype start : pieceStarts(line)) {
+            cursor.insertText(line.mid(from, start - from).toString());
+            cursor.insertBlock(piece);
+            from = start;
+        }
+        cursor.insertText(line.mid(from).toString());
+    }
+    cursor.endEditBlock();
 }

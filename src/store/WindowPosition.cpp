@@ -82,9 +82,10 @@ bool WindowPosition::recordHoldsFrame(const QRectF &frame, QSizeF screenSize,
                                       std::optional<QSizeF> winSize, bool originPresent,
                                       std::optional<QPointF> origin)
 {
-    if (originPresent && origin != frame.topLeft())
+    // A record that lacks one of them is written once with all three, so that a note placed
+    // by its "origin" alone follows the screen's edges from its next launch on.
+    if (!originPresent || !winSizePresent || !relativePositionPresent)
         return false;
-    if (winSizePresent && winSize != frame.size())
-        return false;
-    return !relativePositionPresent || relativePosition == relativePositionFor(frame, screenSize);
+    return origin == frame.topLeft() && winSize == frame.size() &&
+           relativePosition == relativePositionFor(frame, screenSize);
 }

@@ -27,9 +27,9 @@ public:
                                          bool originPresent, std::optional<QPointF> origin,
                                          QSizeF screenSize);
 
-    // Whether saving `frame` would write back each position key the record holds: every one
-    // present reads and equals what the frame gives on a screen of `screenSize`. Keys the
-    // record lacks do not count; a save would only add them.
+    // Whether saving `frame` would write back the record's position keys as they are: all
+    // three present, each reading and equal to what the frame gives on a screen of
+    // `screenSize`.
     static bool recordHoldsFrame(const QRectF &frame, QSizeF screenSize,
                                  bool relativePositionPresent,
                                  std::optional<QSizeF> relativePosition, bool winSizePresent,

@@ -415,8 +415,8 @@ TEST(LocalLoading, OnlyNotesWhoseFileWouldChangeAreWrittenAtLaunch)
         QVariantMap record;
         bool written;
     } cases[] = {
-        {"saved", {}, false}, {"origin", originOnly, false}, {"far", farAway, true},
-        {"huge", huge, true}, {"taken", taken, true},        {"unnamed", unnamed, true},
+        {"saved", {}, false}, {"origin", originOnly, true}, {"far", farAway, true},
+        {"huge", huge, true}, {"taken", taken, true},       {"unnamed", unnamed, true},
     };
     const auto inode = [&](const char *file) {
         struct stat info {};
@@ -434,4 +434,29 @@ TEST(LocalLoading, OnlyNotesWhoseFileWouldChangeAreWrittenAtLaunch)
     ASSERT_EQ(harness.visibleControllers().size(), std::size(cases));
     for (const auto &note : cases)
         EXPECT_EQ(inode(note.file) != before.at(note.file), note.written) << note.file;
+
+    // A record placed by its "origin" alone is written once, with every position key.
+    const std::optional<QVariantMap> completed = harness.env.readNoteRecord("origin");
+    ASSERT_TRUE(completed);
+    EXPECT_TRUE(completed->contains(K::relativePosition));
+    EXPECT_TRUE(completed->contains(K::winSize));
+    const ino_t once = inode("origin");
+    harness.quit();
+    harness.relaunch();
+    EXPECT_EQ(inode("origin"), once);
+}
+
+// A record without "text" is a note without text, titled so from the start.
+TEST(LocalLoading, RecordWithoutTextIsTitledNoText)
+{
+    AppHarness harness;
+    QVariantMap plist = harness.record("bare", "unused");
+    plist.remove(K::text);
+    harness.env.writeNoteRecord("bare", plist);
+    harness.launch();
+
+    const auto visible = harness.visibleControllers();
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible.front()->window()->title(), QStringLiteral("No text"));
+    EXPECT_EQ(harness.app().getSummaryForNote(plist), QStringLiteral("No text"));
 }

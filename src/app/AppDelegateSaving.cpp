@@ -13,7 +13,7 @@
 #include "store/NoteFolder.h"
 #include "store/NoteName.h"
 #include "store/PlistValue.h"
-#include "store/SaveFailureLog.h"
+#include "platform/SaveFailureLog.h"
 #include "store/StickiePlistKeys.h"
 #include "store/WindowPosition.h"
 

@@ -94,6 +94,7 @@ void RedisRemote::connectionLost(const QString &why)
 {
     m_inFlight.clear();
     m_pulling = false;
+    m_lossNoticed = false; // the whole read after the reconnect settles it
     // Said once per outage (and once when the server cannot be reached from the start), not at
     // every retry.
     if (m_reportedOutage)
@@ -350,17 +351,11 @@ void RedisRemote::written(const NoteElement &element, const QByteArray &value,
         emit pushed({element});
         return;
     }
-    if (attempt + 1 >= writeAttempts) {
-        emit noteFailed(element.name, QStringLiteral("the note kept changing on the server "
-                                                     "while it was written"));
-        settle(element.name);
-        return;
-    }
     if (reply->elements.size() < 2 || reply->elements[1].type != RedisReply::Type::String) {
         // The slot was emptied: the server lost its data, and more than this note.
         m_digests.remove(slot);
         noticeLoss();
-        write(element, {}, attempt + 1);
+        writeAgain(element, {}, attempt);
         return;
     }
     const QByteArray current = reply->elements[1].text;
@@ -376,7 +371,7 @@ void RedisRemote::written(const NoteElement &element, const QByteArray &value,
         emit pushed({element});
         return;
     case ElementMerge::Order::localNewer:
-        write(element, digestOf(current), attempt + 1);
+        writeAgain(element, digestOf(current), attempt);
         return;
     case ElementMerge::Order::remoteNewer:
     case ElementMerge::Order::concurrent:
@@ -416,8 +411,20 @@ void RedisRemote::replaceUnreadable(const NoteElement &element, const QByteArray
             Log::line(QStringLiteral("the value of note element %1 on the server cannot be read; "
                                      "it is kept under %2 and the note is written in its place")
                           .arg(readable(slot), QString::fromUtf8(aside)));
-            write(element, digestOf(current), attempt + 1);
+            writeAgain(element, digestOf(current), attempt);
         });
+}
+
+void RedisRemote::writeAgain(const NoteElement &element, const QByteArray &expectedDigest,
+                             int attempt)
+{
+    if (attempt + 1 < writeAttempts) {
+        write(element, expectedDigest, attempt + 1);
+        return;
+    }
+    emit noteFailed(element.name,
+                    QStringLiteral("the note kept changing on the server while it was written"));
+    settle(element.name);
 }
 
 void RedisRemote::settle(const QString &name)

@@ -52,6 +52,7 @@ private:
     void write(const NoteElement &element, const QByteArray &expectedDigest, int attempt);
     void written(const NoteElement &element, const QByteArray &value,
                  const std::optional<RedisReply> &reply, int attempt);
+    void writeAgain(const NoteElement &element, const QByteArray &expectedDigest, int attempt);
     void replaceUnreadable(const NoteElement &element, const QByteArray &slot,
                            const QByteArray &current, int attempt);
     void settle(const QString &name);

@@ -74,6 +74,8 @@ void Replica::load()
     const auto state = PropertyList::dictionaryWithContentsOfFile(statePath());
     if (state) {
         seeClock(state->value(QStringLiteral("clock")).toLongLong());
+        m_clockOffset =
+            std::max(m_clockOffset, state->value(QStringLiteral("clockOffset")).toLongLong());
         for (const QVariant &name : state->value(QStringLiteral("pending")).toList()) {
             if (m_elements.contains(name.toString()))
                 m_pending.insert(name.toString());
@@ -248,15 +250,18 @@ void Replica::markPushed(const QList<NoteElement> &elements)
         saveState();
 }
 
+// Past every clock seen, and moving on with this machine's time from the fastest clock seen, so
+// that a machine whose clock is behind still stamps a later edit later.
 ElementStamp Replica::nextStamp()
 {
-    m_clock = std::max(now(), m_clock + 1);
+    m_clock = std::max(now() + m_clockOffset, m_clock + 1);
     return {m_clock, m_machineId};
 }
 
 void Replica::seeClock(qint64 clock)
 {
     m_clock = std::max(m_clock, clock);
+    m_clockOffset = std::max(m_clockOffset, clock - now());
 }
 
 QList<NoteElement> Replica::missingFrom(const QList<NoteElement> &held) const
@@ -335,9 +340,10 @@ void Replica::saveState()
     for (const QString &name : m_pending)
         pending.append(name);
     QString error;
-    m_stateUnwritten = !PropertyList::writeToFile(
-        {{QStringLiteral("clock"), m_clock}, {QStringLiteral("pending"), pending}}, statePath(),
-        &error);
+    m_stateUnwritten = !PropertyList::writeToFile({{QStringLiteral("clock"), m_clock},
+                                                   {QStringLiteral("clockOffset"), m_clockOffset},
+                                                   {QStringLiteral("pending"), pending}},
+                                                  statePath(), &error);
     m_stateFailures.saved(
         m_folder, m_stateUnwritten,
         m_stateUnwritten

@@ -77,6 +77,8 @@ private:
     QSet<QString> m_pending;
     QMap<QString, ElementHistory> m_shown;
     qint64 m_clock = 0;
+    // How far the fastest clock seen is ahead of this machine's.
+    qint64 m_clockOffset = 0;
     QSet<QString> m_unwritten;
     bool m_stateUnwritten = false;
     SaveFailureLog m_elementFailures;

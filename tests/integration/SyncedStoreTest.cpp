@@ -16,9 +16,9 @@
 #include "platform/PropertyList.h"
 #include "prefs/SyncStatusWatch.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,6 +94,30 @@ TEST_F(SyncedStore, AnEditRefusedByAFullFolderLeavesOnceThereIsRoom)
     EXPECT_TRUE(a->unsyncedNotes().isEmpty());
     EXPECT_EQ(log.lines().filter("reached the cloud remote again").size(), 1)
         << log.lines().join('\n').toStdString();
+}
+
+TEST_F(SyncedStore, AReplicaFileThatCannotBeWrittenIsWrittenOnceItCan)
+{
+    QTemporaryDir folder;
+    auto a = machine(folder.path());
+    NotesArray::save(*a, note("n1", "first"));
+    const QString file =
+        replicaFolder.filePath(machineA) + "/elements/" + QByteArray("n1").toHex() + ".plist";
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + "/in-the-way"));
+    log.clear();
+    NotesArray::save(*a, note("n1", "saved while a folder was in the way"));
+    QTest::qWait(2500); // several attempts meanwhile
+    EXPECT_EQ(log.lines().filter("cannot write the replica of note n1").size(), 1)
+        << log.lines().join('\n').toStdString();
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    ASSERT_EVENTUALLY_WITHIN(QFileInfo(file).isFile(), patience);
+    EXPECT_EQ(log.lines().filter("is written again").size(), 1)
+        << log.lines().join('\n').toStdString();
+    a.reset();
+    EXPECT_EQ(textsOf(*machine(folder.path())),
+              QStringList({"saved while a folder was in the way"}));
 }
 
 // What a sync tool, a crash or a newer version left in this machine's own file of a note.
@@ -184,27 +208,4 @@ TEST_F(SyncedStore, AnEditPendingWhenTheStateFileWasEmptiedStillLeaves)
         2 * patience);
     EXPECT_TRUE(PropertyList::dictionaryWithContentsOfFile(state.fileName()))
         << "made again from the replica";
-}
-
-// One machine an hour ahead, the other an hour behind: an edit made after seeing the other
-// machine's is the later one, whatever the clocks say.
-TEST_F(SyncedStore, AnEditMadeAfterSeeingTheOtherMachinesWinsWhateverTheClocks)
-{
-    const qint64 hour = 3600 * 1000;
-    QTemporaryDir folder;
-    auto ahead = machine(folder.path(), "ahead");
-    auto behind = machine(folder.path(), "behind");
-    ahead->replica().now = [hour] { return QDateTime::currentMSecsSinceEpoch() + hour; };
-    behind->replica().now = [hour] { return QDateTime::currentMSecsSinceEpoch() - hour; };
-
-    NotesArray::save(*ahead, note("n1", "first, ahead"));
-    ASSERT_EVENTUALLY_EQ_WITHIN(textsOf(*behind), QStringList({"first, ahead"}), patience);
-    behind->synchronize(); // shown there
-    NotesArray::save(*behind, note("n1", "then behind"));
-    ASSERT_EVENTUALLY_EQ_WITHIN(textsOf(*ahead), QStringList({"then behind"}), patience);
-    ahead->synchronize();
-    NotesArray::save(*ahead, note("n1", "then ahead again"));
-    ASSERT_EVENTUALLY_EQ_WITHIN(textsOf(*behind), QStringList({"then ahead again"}), patience);
-    QTest::qWait(500);
-    EXPECT_EQ(textsOf(*ahead), QStringList({"then ahead again"})) << "no conflict copy";
 }

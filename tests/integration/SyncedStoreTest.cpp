@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "NotesArray.h"
 #include "OtherMachine.h"
+#include "QStringPrinter.h"
 #include "SmallFilesystem.h"
 #include "TestEnvironment.h"
 

@@ -2,6 +2,7 @@
 #include "cloud/Replica.h"
 
 #include "LogCapture.h"
+#include "QStringPrinter.h"
 
 #include <QTemporaryDir>
 

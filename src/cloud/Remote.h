@@ -16,8 +16,9 @@
 //   pull(), so the store can call the remote from its slots without re-entering itself.
 // - push(): each element reaches the remote whole or not at all. The remote keeps the newest
 //   element this machine pushed for each name and never removes or replaces what another machine
-//   wrote; it does not merge, which is the store's work. pushed() names the elements that are
-//   stored. On failure it emits failed() (and availabilityChanged(false) when the remote is gone);
+//   wrote (only a value no version can read, which it keeps aside first); it does not merge,
+//   which is the store's work. pushed() names the elements that are stored. On failure it emits
+//   failed() or noteFailed() (and availabilityChanged(false) when the remote is gone);
 //   the store keeps the element pending and pushes it again once the remote is available, so a
 //   remote may drop its own queue while unavailable.
 // - pull(): pulled() answers with elements the remote holds, other machines' and this machine's

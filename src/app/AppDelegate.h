@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/PropertyList.h"
-#include "store/SaveFailureLog.h"
+#include "platform/SaveFailureLog.h"
 
 #include <QFont>
 #include <QList>

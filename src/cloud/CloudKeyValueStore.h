@@ -3,8 +3,10 @@
 #include "Remote.h"
 #include "Replica.h"
 #include "platform/KeyValueStore.h"
+#include "platform/SaveFailureLog.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QObject>
 #include <QTimer>
 #include <QVariantMap>
@@ -34,19 +36,28 @@ public:
 
     Replica &replica() { return m_replica; }
     Remote *remote() const { return m_remote.get(); }
+    // The notes whose last write to the remote failed, with why.
+    const QMap<QString, QString> &unsyncedNotes() const { return m_unsynced; }
 
 signals:
     // Something another machine wrote arrived. Bursts within a moment come as one.
     void changedExternally();
     // The remote's refusal of the account, for the user.
     void accessRefused(const QString &message);
+    void unsyncedNotesChanged();
 
 private:
     void schedulePush();
     void pushPending();
     void pull();
     void merge(const QList<NoteElement> &elements);
+    void pushMissing(const QList<NoteElement> &held);
+    void taken(const QList<NoteElement> &elements);
+    void noteFailed(const QString &name, const QString &why);
+    void retrySoon();
+    void retry();
     void announceChange();
+    double seconds() const { return double(m_running.elapsed()) / 1000.0; }
 
     Replica m_replica;
     std::unique_ptr<Remote> m_remote;
@@ -54,4 +65,10 @@ private:
     QTimer m_pushSoon;
     QTimer m_announce;
     QElapsedTimer m_lastAnnounced;
+    // Failed writes are tried again sooner at first, then every few seconds.
+    QTimer m_retry;
+    int m_retryDelay = 0;
+    SaveFailureLog m_pushFailures;
+    QMap<QString, QString> m_unsynced;
+    QElapsedTimer m_running;
 };

@@ -42,3 +42,23 @@ std::optional<NoteElement> ElementEnvelope::unwrap(const QByteArray &slot, const
         return refuse(QStringLiteral("stored under another note's slot"));
     return element;
 }
+
+bool ElementEnvelope::isFromNewerVersion(const QByteArray &slot, const QByteArray &bytes) const
+{
+    QByteArray xml = bytes;
+    if (m_cipher) {
+        EndToEndCipher::Status status = EndToEndCipher::Status::ok;
+        const auto opened = m_cipher->open(bytes, slot, &status);
+        if (status == EndToEndCipher::Status::newerVersion)
+            return true;
+        if (!opened)
+            return false;
+        xml = *opened;
+    }
+    const auto plist = PropertyList::dictionaryFromXml(xml);
+    if (!plist)
+        return false;
+    const QVariant format = plist->value(QStringLiteral("format"));
+    return (format.typeId() == QMetaType::LongLong || format.typeId() == QMetaType::Int) &&
+           format.toLongLong() > NoteElement::formatVersion;
+}

@@ -25,6 +25,9 @@ public:
     // tampered with, of a newer format, or stored in another note's slot.
     std::optional<NoteElement> unwrap(const QByteArray &slot, const QByteArray &bytes,
                                       QString *why = nullptr) const;
+    // Whether bytes this version cannot read were written by a newer one, which must not be
+    // written over, rather than damaged.
+    bool isFromNewerVersion(const QByteArray &slot, const QByteArray &bytes) const;
 
 private:
     std::optional<EndToEndCipher> m_cipher;

@@ -42,12 +42,14 @@ FolderRemote::FolderRemote(QString folder, QString machineId, QString passphrase
     m_poll.setInterval(pollMilliseconds);
     connect(&m_poll, &QTimer::timeout, this, [this] {
         checkAvailability();
+        writeQueued(); // space freed, a share remounted writable
         if (m_available)
             emit changed();
     });
     m_notice.setSingleShot(true);
     m_notice.setInterval(noticeMilliseconds);
     connect(&m_notice, &QTimer::timeout, this, [this] {
+        writeQueued();
         if (m_available)
             emit changed();
     });
@@ -95,8 +97,13 @@ void FolderRemote::checkAvailability()
     if (available == m_available)
         return;
     m_available = available;
-    if (available)
+    if (available) {
         watchFolders();
+        // A folder that comes back may be another one, or restored from a backup: it is read
+        // whole and compared with what this machine holds.
+        m_seen.clear();
+        m_wholeReadDue = true;
+    }
     emit availabilityChanged(available);
 }
 
@@ -300,29 +307,36 @@ FolderRemote::Written FolderRemote::write(const NoteElement &element)
             return Written::stored;
         QString why;
         const auto stored = readBytes(path, *current, &why);
-        if (!stored) {
-            // What could not be read is never written over: it may be a newer format's.
-            if (!m_reported.contains(path))
-                Log::line(QStringLiteral("not writing over the synced note file %1, which cannot "
-                                         "be read: %2")
-                              .arg(path, why));
-            m_reported.insert(path);
+        if (!stored && isFromNewerVersion(path, *current)) {
+            // A newer Notelark under this machine's id wrote it: never written over.
+            emit noteFailed(element.name,
+                            QStringLiteral("the synced note file %1 was written by a newer "
+                                           "version of Notelark; it is left as it is")
+                                .arg(path));
             return Written::unreadable;
         }
-        if (*stored == element)
+        if (!stored) {
+            // This machine's own file, cut short or garbled: the copy here replaces it.
+            Log::line(QStringLiteral("replacing the damaged synced note file %1 with this "
+                                     "machine's copy of the note: %2")
+                          .arg(path, why));
+        } else if (*stored == element) {
             return Written::stored;
-        // Never replace a version with one that has not seen it (a replica restored from an
-        // old backup, say): the store merges it first and pushes the result.
-        const auto order = ElementMerge::compare(element.history, stored->history);
-        if (order == ElementMerge::Order::remoteNewer || order == ElementMerge::Order::concurrent) {
-            QTimer::singleShot(0, this, [this, stored = *stored] { emit pulled({stored}); });
-            return order == ElementMerge::Order::remoteNewer ? Written::superseded
-                                                             : Written::concurrent;
+        } else {
+            // Never replace a version with one that has not seen it (a replica restored from
+            // an old backup, say): the store merges it first and pushes the result.
+            const auto order = ElementMerge::compare(element.history, stored->history);
+            if (order == ElementMerge::Order::remoteNewer ||
+                order == ElementMerge::Order::concurrent) {
+                QTimer::singleShot(0, this, [this, stored = *stored] { emit pulled({stored}); });
+                return order == ElementMerge::Order::remoteNewer ? Written::superseded
+                                                                 : Written::concurrent;
+            }
         }
     }
     QString error;
     if (!AtomicFile::write(path, bytes, &error)) {
-        emit failed(QStringLiteral("cannot write %1: %2").arg(path, error));
+        emit noteFailed(element.name, QStringLiteral("cannot write %1: %2").arg(path, error));
         return Written::failed;
     }
     remember(path);
@@ -339,9 +353,16 @@ void FolderRemote::pull()
 {
     QTimer::singleShot(0, this, [this] {
         checkAvailability(); // a lock that just arrived decides how the files read
+        const bool whole = m_wholeReadDue && m_available;
+        if (whole) {
+            m_seen.clear();
+            m_wholeReadDue = false;
+        }
         const QList<NoteElement> elements = scan();
         if (!elements.isEmpty())
             emit pulled(elements);
+        if (whole)
+            emit holding(elements);
     });
 }
 
@@ -382,6 +403,16 @@ std::optional<NoteElement> FolderRemote::readFile(const QString &path)
     if (!element)
         Log::line(QStringLiteral("skipping the synced note file %1: %2").arg(path, why));
     return element;
+}
+
+bool FolderRemote::isFromNewerVersion(const QString &path, const QByteArray &bytes) const
+{
+    if (!m_sealed || !path.endsWith(sealedSuffix))
+        return ElementEnvelope().isFromNewerVersion({}, bytes);
+    return std::any_of(m_envelopes.cbegin(), m_envelopes.cend(),
+                       [&](const ElementEnvelope &envelope) {
+                           return envelope.isFromNewerVersion(slotOfFile(path), bytes);
+                       });
 }
 
 std::optional<NoteElement> FolderRemote::readBytes(const QString &path, const QByteArray &bytes,

@@ -60,6 +60,7 @@ private:
     std::optional<NoteElement> readFile(const QString &path);
     std::optional<NoteElement> readBytes(const QString &path, const QByteArray &bytes,
                                          QString *why) const;
+    bool isFromNewerVersion(const QString &path, const QByteArray &bytes) const;
     void remember(const QString &path);
     void watchFolders();
     void noticeSoon();
@@ -77,6 +78,7 @@ private:
     bool m_available = false;
     bool m_resendRequested = false;
     bool m_lookedForSealedFiles = false;
+    bool m_wholeReadDue = true;
     QString m_lastFailure;
     QMap<QString, NoteElement> m_queue;
     QHash<QString, Signature> m_seen;

@@ -1,6 +1,7 @@
 #include "RedisRemote.h"
 
 #include "ElementMerge.h"
+#include "platform/Log.h"
 
 #include <QCryptographicHash>
 #include <QEventLoop>
@@ -26,6 +27,8 @@ return {1}
 // Past this many rounds of "someone wrote first" the element waits for the next push.
 constexpr int writeAttempts = 5;
 constexpr qsizetype longestMessage = 1024;
+// How often a machine looks whether the server still holds what it saw there.
+constexpr int probeMilliseconds = 3000;
 
 QByteArray digestOf(const QByteArray &value)
 {
@@ -62,6 +65,8 @@ RedisRemote::RedisRemote(const RedisUrl &url, QString passphrase, QString machin
         if (m_available)
             emit changed();
     });
+    m_probe.setInterval(probeMilliseconds);
+    connect(&m_probe, &QTimer::timeout, this, &RedisRemote::probe);
 }
 
 RedisRemote::~RedisRemote() = default;
@@ -89,6 +94,7 @@ void RedisRemote::connectionLost(const QString &why)
 {
     m_inFlight.clear();
     m_pulling = false;
+    m_lossNoticed = false; // the whole read after the reconnect settles it
     // Said once per outage (and once when the server cannot be reached from the start), not at
     // every retry.
     if (m_reportedOutage)
@@ -124,6 +130,24 @@ void RedisRemote::openLock()
         if (m_passphrase.isEmpty()) {
             m_envelope = ElementEnvelope();
             setAvailable(true);
+            return;
+        }
+        // A server that lost its data lost the lock too: the one this machine opened is put
+        // back, so every machine keeps the key it has.
+        if (!m_unlockedLock.isEmpty() && m_envelope) {
+            m_commands.command({"SET", key("lock"), m_unlockedLock, "NX"},
+                               [this](const std::optional<RedisReply> &set) {
+                                   if (!set)
+                                       return;
+                                   if (set->isOk())
+                                       setAvailable(true);
+                                   else if (set->isError())
+                                       emit failed(QStringLiteral("the server refused to store "
+                                                                  "the account's lock: %1")
+                                                       .arg(QString::fromUtf8(set->text)));
+                                   else
+                                       openLock();
+                               });
             return;
         }
         auto created = EndToEndCipher::create(m_passphrase);
@@ -198,13 +222,61 @@ void RedisRemote::refuse(const QString &message)
 
 void RedisRemote::setAvailable(bool available)
 {
+    const bool wasAvailable = m_available;
     m_available = available;
-    if (available) {
-        m_reportedOutage = false;
-        m_fullPullNeeded = true;
-        QTimer::singleShot(0, this, &RedisRemote::sendQueued);
+    if (!available) {
+        m_probe.stop();
+        emit availabilityChanged(false);
+        return;
     }
-    emit availabilityChanged(available);
+    m_reportedOutage = false;
+    m_fullPullNeeded = true;
+    m_probe.start();
+    QTimer::singleShot(0, this, &RedisRemote::sendQueued);
+    if (wasAvailable)
+        emit changed(); // opened again after a loss: read whole, and what is missing goes back
+    else
+        emit availabilityChanged(true);
+}
+
+// A slot this machine saw, read back: gone means the server lost its data (a FLUSHALL, a
+// restart without persistence) although the connection stayed.
+void RedisRemote::probe()
+{
+    if (!m_available || !m_envelope || m_probeSlot.isEmpty() || m_probing)
+        return;
+    m_probing = true;
+    m_commands.command({"HGET", key("notes"), m_probeSlot},
+                       [this](const std::optional<RedisReply> &reply) {
+                           m_probing = false;
+                           if (reply && reply->type == RedisReply::Type::Nil)
+                               noticeLoss();
+                       });
+}
+
+void RedisRemote::noticeLoss()
+{
+    if (m_lossNoticed)
+        return;
+    m_lossNoticed = true;
+    Log::line(QStringLiteral("the server %1 no longer holds the notes this machine saw there "
+                             "(emptied, or restarted without its data); they are written there "
+                             "again")
+                  .arg(description()));
+    m_digests.clear();
+    m_probeSlot.clear();
+    m_fullPullNeeded = true;
+    openLock();
+}
+
+void RedisRemote::saw(const QByteArray &slot, const QByteArray &value)
+{
+    m_digests.insert(slot, digestOf(value));
+    // The probe reads the smallest value this machine knows.
+    if (m_probeSlot.isEmpty() || slot == m_probeSlot || value.size() < m_probeSize) {
+        m_probeSlot = slot;
+        m_probeSize = value.size();
+    }
 }
 
 void RedisRemote::push(const QList<NoteElement> &elements)
@@ -266,46 +338,40 @@ void RedisRemote::written(const NoteElement &element, const QByteArray &value,
         return;
     }
     if (reply->isError() || reply->type != RedisReply::Type::Array || reply->elements.isEmpty()) {
-        emit failed(QStringLiteral("the server did not store the note %1: %2")
-                        .arg(element.name, reply->isError()
-                                               ? QString::fromUtf8(reply->text)
-                                               : QStringLiteral("an unexpected reply")));
+        emit noteFailed(element.name,
+                        QStringLiteral("the server did not store the note: %1")
+                            .arg(reply->isError() ? QString::fromUtf8(reply->text)
+                                                  : QStringLiteral("an unexpected reply")));
         settle(element.name);
         return;
     }
     if (reply->elements[0].integer == 1) {
-        m_digests.insert(slot, digestOf(value));
+        saw(slot, value);
         settle(element.name);
         emit pushed({element});
         return;
     }
     if (reply->elements.size() < 2 || reply->elements[1].type != RedisReply::Type::String) {
-        // The slot was emptied (a server restarted without its data): fill it again.
+        // The slot was emptied: the server lost its data, and more than this note.
         m_digests.remove(slot);
-        if (attempt + 1 < writeAttempts)
-            write(element, {}, attempt + 1);
-        else
-            settle(element.name);
+        noticeLoss();
+        writeAgain(element, {}, attempt);
         return;
     }
     const QByteArray current = reply->elements[1].text;
     const auto stored = unwrap(slot, current);
     if (!stored) {
-        // What could not be read is never written over.
-        settle(element.name);
+        replaceUnreadable(element, slot, current, attempt);
         return;
     }
-    m_digests.insert(slot, digestOf(current));
+    saw(slot, current);
     switch (ElementMerge::compare(element.history, stored->history)) {
     case ElementMerge::Order::same:
         settle(element.name);
         emit pushed({element});
         return;
     case ElementMerge::Order::localNewer:
-        if (attempt + 1 < writeAttempts)
-            write(element, digestOf(current), attempt + 1);
-        else
-            settle(element.name);
+        writeAgain(element, digestOf(current), attempt);
         return;
     case ElementMerge::Order::remoteNewer:
     case ElementMerge::Order::concurrent:
@@ -314,6 +380,51 @@ void RedisRemote::written(const NoteElement &element, const QByteArray &value,
         emit pulled({*stored});
         return;
     }
+}
+
+// A value no machine can read would stop the note for good: it is kept aside under a key of
+// its own, and the note written in its place. A newer version's value is left for it.
+void RedisRemote::replaceUnreadable(const NoteElement &element, const QByteArray &slot,
+                                    const QByteArray &current, int attempt)
+{
+    if (m_envelope->isFromNewerVersion(slot, current)) {
+        emit noteFailed(element.name, QStringLiteral("the server holds it from a newer version of "
+                                                     "Notelark; it is left as it is"));
+        settle(element.name);
+        return;
+    }
+    const QByteArray aside = key("unreadable:") + digestOf(current);
+    m_commands.command(
+        {"SET", aside, current, "NX"},
+        [this, element, slot, current, aside, attempt](const std::optional<RedisReply> &reply) {
+            if (!m_envelope || !m_inFlight.contains(element.name))
+                return;
+            if (!reply || reply->isError()) {
+                emit noteFailed(
+                    element.name,
+                    QStringLiteral("its unreadable value on the server could not be "
+                                   "kept aside: %1")
+                        .arg(reply ? QString::fromUtf8(reply->text) : QStringLiteral("no answer")));
+                settle(element.name);
+                return;
+            }
+            Log::line(QStringLiteral("the value of note element %1 on the server cannot be read; "
+                                     "it is kept under %2 and the note is written in its place")
+                          .arg(readable(slot), QString::fromUtf8(aside)));
+            writeAgain(element, digestOf(current), attempt);
+        });
+}
+
+void RedisRemote::writeAgain(const NoteElement &element, const QByteArray &expectedDigest,
+                             int attempt)
+{
+    if (attempt + 1 < writeAttempts) {
+        write(element, expectedDigest, attempt + 1);
+        return;
+    }
+    emit noteFailed(element.name,
+                    QStringLiteral("the note kept changing on the server while it was written"));
+    settle(element.name);
 }
 
 void RedisRemote::settle(const QString &name)
@@ -367,26 +478,36 @@ void RedisRemote::pull()
                     else
                         values.append(reply->elements[i]);
                 }
-                readPulled(pulledSlots, values);
+                readPulled(pulledSlots, values, whole);
                 if (m_fullPullNeeded || !m_changedSlots.isEmpty())
                     pull();
             });
     });
 }
 
-void RedisRemote::readPulled(const QList<QByteArray> &slotNames, const QList<RedisReply> &values)
+void RedisRemote::readPulled(const QList<QByteArray> &slotNames, const QList<RedisReply> &values,
+                             bool whole)
 {
     QList<NoteElement> elements;
     for (qsizetype i = 0; i < slotNames.size() && i < values.size(); ++i) {
-        if (values[i].type != RedisReply::Type::String)
+        if (values[i].type != RedisReply::Type::String) {
+            if (m_digests.contains(slotNames[i]))
+                noticeLoss();
             continue; // an empty slot
+        }
         if (auto element = unwrap(slotNames[i], values[i].text)) {
-            m_digests.insert(slotNames[i], digestOf(values[i].text));
+            saw(slotNames[i], values[i].text);
             elements.append(*element);
+        } else if (!whole) {
+            m_fullPullNeeded = true; // whose note it is shows when the store compares
         }
     }
     if (!elements.isEmpty())
         emit pulled(elements);
+    if (whole) {
+        m_lossNoticed = false;
+        emit holding(elements);
+    }
 }
 
 void RedisRemote::heard(const QByteArray &message)
@@ -415,8 +536,7 @@ std::optional<NoteElement> RedisRemote::unwrap(const QByteArray &slot, const QBy
         const QByteArray seen = slot + '\n' + digestOf(bytes);
         if (!m_reportedBad.contains(seen)) {
             m_reportedBad.insert(seen);
-            emit failed(QStringLiteral("skipping the note element %1 on the server: %2; it is "
-                                       "left as it is")
+            emit failed(QStringLiteral("skipping the note element %1 on the server: %2")
                             .arg(readable(slot), why));
         }
     }

@@ -7,12 +7,14 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QTimer>
 
 // A Redis server the user runs, shared by the account's machines. The account's keys share one
 // prefix, notelark:{user}:, whose braces keep them on one Redis Cluster node:
 //   notes    a hash from each note's slot to its element (see ElementEnvelope)
 //   lock     the passphrase lock, present exactly when the account is encrypted
 //   changes  a pub/sub channel: "<machine id>\n<slot>" after every write
+//   unreadable:<digest>  a value no machine could read, kept aside when a note replaced it
 // A write replaces a slot only if it still holds what this machine saw there (a Lua script
 // compares digests on the server), so two machines never overwrite each other: the loser sees
 // the newer element, the store merges, and the merge is pushed.
@@ -50,8 +52,15 @@ private:
     void write(const NoteElement &element, const QByteArray &expectedDigest, int attempt);
     void written(const NoteElement &element, const QByteArray &value,
                  const std::optional<RedisReply> &reply, int attempt);
+    void writeAgain(const NoteElement &element, const QByteArray &expectedDigest, int attempt);
+    void replaceUnreadable(const NoteElement &element, const QByteArray &slot,
+                           const QByteArray &current, int attempt);
     void settle(const QString &name);
-    void readPulled(const QList<QByteArray> &slotNames, const QList<RedisReply> &values);
+    void readPulled(const QList<QByteArray> &slotNames, const QList<RedisReply> &values,
+                    bool whole);
+    void probe();
+    void noticeLoss();
+    void saw(const QByteArray &slot, const QByteArray &value);
     void heard(const QByteArray &message);
     std::optional<NoteElement> unwrap(const QByteArray &slot, const QByteArray &bytes);
     QByteArray key(const char *suffix) const { return m_prefix + suffix; }
@@ -76,4 +85,9 @@ private:
     QHash<QByteArray, QByteArray> m_digests;
     QSet<QByteArray> m_changedSlots;
     QSet<QByteArray> m_reportedBad;
+    QTimer m_probe;
+    QByteArray m_probeSlot;
+    qsizetype m_probeSize = 0;
+    bool m_probing = false;
+    bool m_lossNoticed = false;
 };

@@ -16,12 +16,17 @@
 //   pull(), so the store can call the remote from its slots without re-entering itself.
 // - push(): each element reaches the remote whole or not at all. The remote keeps the newest
 //   element this machine pushed for each name and never removes or replaces what another machine
-//   wrote; it does not merge, which is the store's work. pushed() names the elements that are
-//   stored. On failure it emits failed() (and availabilityChanged(false) when the remote is gone);
+//   wrote (only a value no version can read, which it keeps aside first); it does not merge,
+//   which is the store's work. pushed() names the elements that are stored. On failure it emits
+//   failed() or noteFailed() (and availabilityChanged(false) when the remote is gone);
 //   the store keeps the element pending and pushes it again once the remote is available, so a
 //   remote may drop its own queue while unavailable.
 // - pull(): pulled() answers with elements the remote holds, other machines' and this machine's
-//   alike; giving more than what changed is only slower, since merging is idempotent.
+//   alike; giving more than what changed is only slower, since merging is idempotent. After a
+//   whole read (the first, the first after each reconnect, and one made because the remote
+//   looks to have lost what it held) holding() follows with everything readable it holds, so the
+//   store pushes what the remote lacks or holds an older version of.
+// - A write of one note that fails is told by noteFailed() and kept for the store's next push.
 // - changed() tells that something new from another machine may be waiting; the store then
 //   pulls. Remotes that cannot tell poll and emit it when they see a change.
 // - flush() is the one blocking call, used only as the application terminates.
@@ -47,6 +52,9 @@ signals:
     void availabilityChanged(bool available);
     void pushed(const QList<NoteElement> &elements);
     void pulled(const QList<NoteElement> &elements);
+    void holding(const QList<NoteElement> &elements);
+    // One note did not reach the remote, and why; told at every attempt.
+    void noteFailed(const QString &name, const QString &why);
     void changed();
     void failed(const QString &message);
     // The remote will not be used as the account stands (a passphrase that does not open it):

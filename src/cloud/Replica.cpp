@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -36,7 +38,15 @@ bool isUsableMachine(const QString &machine)
 
 Replica::Replica(QString folder, QString machineId)
     : now([] { return QDateTime::currentMSecsSinceEpoch(); }), m_folder(std::move(folder)),
-      m_machineId(std::move(machineId))
+      m_machineId(std::move(machineId)),
+      m_elementFailures(
+          {QStringLiteral(
+               "the replica of note %1 still cannot be written (%2 failed attempts): %3"),
+           QStringLiteral("the replica of note %1 is written again after %2 failed attempts")}),
+      m_stateFailures(
+          {QStringLiteral("the replica state in %1 still cannot be written (%2 failed attempts): "
+                          "%3"),
+           QStringLiteral("the replica state in %1 is written again after %2 failed attempts")})
 {}
 
 bool Replica::isUsableName(const QString &name)
@@ -61,14 +71,26 @@ void Replica::load()
         m_elements.insert(element->name, *element);
         seeClock(element->stamp.clock);
     }
-    const auto state =
-        PropertyList::dictionaryWithContentsOfFile(m_folder + QStringLiteral("/state.plist"));
+    const auto state = PropertyList::dictionaryWithContentsOfFile(statePath());
     if (state) {
         seeClock(state->value(QStringLiteral("clock")).toLongLong());
+        m_clockOffset =
+            std::max(m_clockOffset, state->value(QStringLiteral("clockOffset")).toLongLong());
         for (const QVariant &name : state->value(QStringLiteral("pending")).toList()) {
             if (m_elements.contains(name.toString()))
                 m_pending.insert(name.toString());
         }
+    } else if (QFileInfo(statePath()).exists() || QFileInfo(statePath()).isSymLink()) {
+        // The names still to push are lost with it; this machine's own last edits stand in for
+        // them, and the comparison with the remote finds the rest.
+        Log::line(QStringLiteral("the replica state %1 cannot be read; it is made again from the "
+                                 "notes of the replica")
+                      .arg(statePath()));
+        for (const NoteElement &element : std::as_const(m_elements)) {
+            if (element.stamp.machine == m_machineId)
+                m_pending.insert(element.name);
+        }
+        saveState();
     }
 }
 
@@ -228,15 +250,50 @@ void Replica::markPushed(const QList<NoteElement> &elements)
         saveState();
 }
 
+// Past every clock seen, and moving on with this machine's time from the fastest clock seen, so
+// that a machine whose clock is behind still stamps a later edit later.
 ElementStamp Replica::nextStamp()
 {
-    m_clock = std::max(now(), m_clock + 1);
+    m_clock = std::max(now() + m_clockOffset, m_clock + 1);
     return {m_clock, m_machineId};
 }
 
 void Replica::seeClock(qint64 clock)
 {
     m_clock = std::max(m_clock, clock);
+    m_clockOffset = std::max(m_clockOffset, clock - now());
+}
+
+QList<NoteElement> Replica::missingFrom(const QList<NoteElement> &held) const
+{
+    QMultiHash<QString, const NoteElement *> heldByName;
+    for (const NoteElement &element : held)
+        heldByName.insert(element.name, &element);
+    QList<NoteElement> missing;
+    for (const NoteElement &element : m_elements) {
+        // On its way already; a listing read before it left must not send it twice.
+        if (m_pending.contains(element.name))
+            continue;
+        const auto versions = heldByName.values(element.name);
+        const bool covered =
+            std::any_of(versions.cbegin(), versions.cend(), [&](const NoteElement *version) {
+                const auto order = ElementMerge::compare(element.history, version->history);
+                return order == ElementMerge::Order::same ||
+                       order == ElementMerge::Order::remoteNewer;
+            });
+        if (!covered)
+            missing.append(element);
+    }
+    return missing;
+}
+
+bool Replica::writeAgain()
+{
+    for (const QString &name : QSet<QString>(m_unwritten))
+        writeElement(name);
+    if (m_stateUnwritten)
+        saveState();
+    return !hasUnwritten();
 }
 
 void Replica::keep(const NoteElement &element, bool pending)
@@ -244,12 +301,27 @@ void Replica::keep(const NoteElement &element, bool pending)
     m_elements.insert(element.name, element);
     if (pending)
         m_pending.insert(element.name);
+    writeElement(element.name);
+    saveState();
+}
+
+void Replica::writeElement(const QString &name)
+{
     QDir().mkpath(m_folder + QStringLiteral("/elements"));
     QString error;
-    if (!PropertyList::writeToFile(element.toPlist(), elementPath(element.name), &error))
-        Log::line(
-            QStringLiteral("cannot write the replica of note %1: %2").arg(element.name, error));
-    saveState();
+    const bool written =
+        PropertyList::writeToFile(m_elements.value(name).toPlist(), elementPath(name), &error);
+    if (written)
+        m_unwritten.remove(name);
+    else
+        m_unwritten.insert(name);
+    m_elementFailures.saved(
+        name, !written,
+        written ? QStringList()
+                : QStringList(QStringLiteral("cannot write the replica of note %1: %2; it is "
+                                             "tried again")
+                                  .arg(name, error)),
+        seconds());
 }
 
 QString Replica::elementPath(const QString &name) const
@@ -257,14 +329,26 @@ QString Replica::elementPath(const QString &name) const
     return m_folder + QStringLiteral("/elements/") + fileNameOf(name);
 }
 
-void Replica::saveState() const
+QString Replica::statePath() const
+{
+    return m_folder + QStringLiteral("/state.plist");
+}
+
+void Replica::saveState()
 {
     QVariantList pending;
     for (const QString &name : m_pending)
         pending.append(name);
     QString error;
-    if (!PropertyList::writeToFile(
-            {{QStringLiteral("clock"), m_clock}, {QStringLiteral("pending"), pending}},
-            m_folder + QStringLiteral("/state.plist"), &error))
-        Log::line(QStringLiteral("cannot write the replica state in %1: %2").arg(m_folder, error));
+    m_stateUnwritten = !PropertyList::writeToFile({{QStringLiteral("clock"), m_clock},
+                                                   {QStringLiteral("clockOffset"), m_clockOffset},
+                                                   {QStringLiteral("pending"), pending}},
+                                                  statePath(), &error);
+    m_stateFailures.saved(
+        m_folder, m_stateUnwritten,
+        m_stateUnwritten
+            ? QStringList(
+                  QStringLiteral("cannot write the replica state in %1: %2").arg(m_folder, error))
+            : QStringList(),
+        seconds());
 }

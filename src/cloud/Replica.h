@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NoteElement.h"
+#include "platform/SaveFailureLog.h"
 
 #include <QList>
 #include <QMap>
@@ -19,7 +20,8 @@ class Replica
 public:
     Replica(QString folder, QString machineId);
 
-    // Reads the folder; files that cannot be read are logged and left where they are.
+    // Reads the folder; files that cannot be read are logged and left where they are. A state
+    // file that cannot be read is logged and made again from the notes.
     void load();
 
     // Whether the account ever held a note on this machine or came with one.
@@ -41,6 +43,13 @@ public:
     // The current version of every note not yet confirmed by the remote.
     QList<NoteElement> pendingElements() const;
     void markPushed(const QList<NoteElement> &elements);
+    // The notes not pending already of which a remote holding `held` (all it holds) has no
+    // version as new.
+    QList<NoteElement> missingFrom(const QList<NoteElement> &held) const;
+
+    // Writes again what could not be written to the folder; true when nothing is left unwritten.
+    bool writeAgain();
+    bool hasUnwritten() const { return !m_unwritten.isEmpty() || m_stateUnwritten; }
 
     const QMap<QString, NoteElement> &elements() const { return m_elements; }
     QString machineId() const { return m_machineId; }
@@ -57,7 +66,10 @@ private:
     bool keepKeptCopy(const QString &name, const std::optional<NoteElement> &copy);
     bool recordsEqual(const QVariantMap &stored, const QVariantMap &given) const;
     QString elementPath(const QString &name) const;
-    void saveState() const;
+    QString statePath() const;
+    void writeElement(const QString &name);
+    void saveState();
+    double seconds() const { return double(now()) / 1000.0; }
 
     QString m_folder;
     QString m_machineId;
@@ -65,4 +77,10 @@ private:
     QSet<QString> m_pending;
     QMap<QString, ElementHistory> m_shown;
     qint64 m_clock = 0;
+    // How far the fastest clock seen is ahead of this machine's.
+    qint64 m_clockOffset = 0;
+    QSet<QString> m_unwritten;
+    bool m_stateUnwritten = false;
+    SaveFailureLog m_elementFailures;
+    SaveFailureLog m_stateFailures;
 };

@@ -29,6 +29,8 @@ void SyncStatusWatch::followStore()
     connect(m_remote, &Remote::pushed, this, &SyncStatusWatch::succeeded);
     connect(m_remote, &Remote::pulled, this, &SyncStatusWatch::succeeded);
     connect(m_remote, &Remote::failed, this, &SyncStatusWatch::failed);
+    connect(store, &CloudKeyValueStore::unsyncedNotesChanged, this,
+            &SyncStatusWatch::statusChanged);
 }
 
 void SyncStatusWatch::succeeded()
@@ -45,6 +47,29 @@ void SyncStatusWatch::failed(const QString &message)
 }
 
 QString SyncStatusWatch::status() const
+{
+    const QString last = lastExchange();
+    const QString unsynced = unsyncedNotes();
+    if (unsynced.isEmpty() || last.isEmpty())
+        return last + unsynced;
+    return last + u'\n' + unsynced;
+}
+
+// A note that keeps failing is told until it goes, whatever else succeeds meanwhile.
+QString SyncStatusWatch::unsyncedNotes() const
+{
+    const CloudKeyValueStore *store = m_account.store();
+    if (!store || !m_remote || store->unsyncedNotes().isEmpty())
+        return QString();
+    const auto &notes = store->unsyncedNotes();
+    const QString first =
+        tr("Note %1 could not be synced: %2").arg(notes.firstKey(), notes.first());
+    if (notes.size() == 1)
+        return first;
+    return tr("%1 (and %n other notes)", nullptr, int(notes.size() - 1)).arg(first);
+}
+
+QString SyncStatusWatch::lastExchange() const
 {
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     if (m_lastFailure.isValid() && (!m_lastSuccess.isValid() || m_lastFailure > m_lastSuccess))

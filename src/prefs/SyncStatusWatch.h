@@ -16,7 +16,8 @@ class SyncStatusWatch : public QObject
 public:
     explicit SyncStatusWatch(SyncedCloudAccount &account, QObject *parent = nullptr);
 
-    // Empty while nothing has been exchanged since the account was opened.
+    // Empty while nothing has been exchanged since the account was opened; below it, a note
+    // that could not be synced and why.
     QString status() const;
 
 signals:
@@ -26,6 +27,8 @@ private:
     void followStore();
     void succeeded();
     void failed(const QString &message);
+    QString lastExchange() const;
+    QString unsyncedNotes() const;
 
     SyncedCloudAccount &m_account;
     QPointer<Remote> m_remote;

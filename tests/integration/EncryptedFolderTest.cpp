@@ -137,7 +137,7 @@ TEST(EncryptedFolder, NotesTravelSealedAndTheFolderShowsNeitherNamesNorText)
 
 // Files a sync tool cut short, someone altered, a newer version wrote or copied into another
 // note's place: each is skipped with a log line and none is written over.
-TEST(EncryptedFolder, DamagedSealedFilesAreSkippedAndNeverWrittenOver)
+TEST(EncryptedFolder, DamagedSealedFilesAreSkippedAndOnlyTheirOwnMachineWritesThemAgain)
 {
     QTemporaryDir folder;
     Machine a(folder.path(), machineA);
@@ -178,14 +178,27 @@ TEST(EncryptedFolder, DamagedSealedFilesAreSkippedAndNeverWrittenOver)
         EXPECT_TRUE(lines.front().contains(c.why)) << lines.front().toStdString();
     }
 
-    // A's own file altered: a newer version of n1 does not replace what cannot be read.
+    // A's own file altered: A writes it again with its next version of n1.
     writeFile(good, flipped(goodBytes.size() - 1));
     log.clear();
     a.remote.push({element("n1", "newer", 20)});
-    ASSERT_EVENTUALLY(!log.lines().filter("not writing over the synced note file").isEmpty());
+    ASSERT_EVENTUALLY_EQ(a.pushed.size(), 2);
+    EXPECT_EQ(log.lines().filter("replacing the damaged synced note file").size(), 1);
+    EXPECT_TRUE(reader.sees("n1: newer")) << reader.notes().join('\n').toStdString();
+
+    // Sealed by a newer version of Notelark under A's id: left as it is, and said why.
+    const QByteArray fromNewer =
+        QByteArray(1, char(EndToEndCipher::formatVersion + 1)) + goodBytes.mid(1);
+    writeFile(good, fromNewer);
+    QStringList failures;
+    QObject::connect(&a.remote, &Remote::noteFailed,
+                     [&](const QString &name, const QString &why) { failures.append(name + why); });
+    a.remote.push({element("n1", "newest", 30)});
+    ASSERT_EVENTUALLY(!failures.isEmpty());
+    EXPECT_TRUE(failures.front().contains("newer version")) << failures.front().toStdString();
     EXPECT_EQ(filesUnder(folder.path()).value(QDir(folder.path()).relativeFilePath(good)),
-              flipped(goodBytes.size() - 1));
-    EXPECT_EQ(a.pushed.size(), 1);
+              fromNewer);
+    EXPECT_EQ(a.pushed.size(), 2);
 }
 
 TEST(EncryptedFolder, PlainFilesFromBeforeThePassphraseAreSealedAndMachinesWithoutOneStayOut)

@@ -5,6 +5,7 @@
 #include "cloud/CloudKeyValueStore.h"
 #include "platform/PropertyList.h"
 
+#include <QCryptographicHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -268,9 +269,10 @@ TEST_F(RedisRemoteTest, AWrongPassphraseKeepsNotesLocalAndWritesNothing)
     EXPECT_TRUE(a.waitForText(QStringLiteral("local-b"), QStringLiteral("kept on B")));
 }
 
-// What another program or a broken machine left on the server: each is logged, skipped, and
-// never written over; the notes that can be read keep travelling.
-TEST_F(RedisRemoteTest, UnreadableElementsAreSkippedAndNeverWrittenOver)
+// What another program or a broken machine left on the server: each is logged and skipped when
+// read; a machine that writes the note keeps the value aside under a key of its own and writes
+// the note in its place, unless a newer version wrote it.
+TEST_F(RedisRemoteTest, UnreadableElementsAreKeptAsideAndReplacedUnlessNewer)
 {
     const QString url = server.url();
     Machine a = machine(QStringLiteral("machine-a"), url, passphrase);
@@ -287,18 +289,20 @@ TEST_F(RedisRemoteTest, UnreadableElementsAreSkippedAndNeverWrittenOver)
         const char *label;
         QByteArray value;
         const char *said;
+        bool replaced;
     };
     const Case cases[] = {
-        {"truncated", goodValue.left(goodValue.size() / 2), "authentication failed"},
-        {"tampered with", changed(goodValue, 30), "authentication failed"},
-        {"newer format", QByteArray(1, '\x07') + goodValue.mid(1), "newer version"},
-        {"garbage", QByteArrayLiteral("\x01garbage"), "authentication failed"},
+        {"truncated", goodValue.left(goodValue.size() / 2), "authentication failed", true},
+        {"tampered with", changed(goodValue, 30), "authentication failed", true},
+        {"garbage", QByteArrayLiteral("\x01garbage"), "authentication failed", true},
+        {"newer format", QByteArray(1, '\x07') + goodValue.mid(1), "newer version", false},
     };
+    int round = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(server.run({"HSET", "notelark:{default}:notes", goodSlot, c.value}));
         log.clear();
-        Machine b = machine(QStringLiteral("machine-b"), url, passphrase);
+        Machine b = machine(QStringLiteral("machine-b%1").arg(++round), url, passphrase);
         ASSERT_TRUE(b.waitUntilAvailable());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -310,13 +314,89 @@ TEST_F(RedisRemoteTest, UnreadableElementsAreSkippedAndNeverWrittenOver)
             patience))
             << log.lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(b.textOf(QStringLiteral("good")).isEmpty());
-        // A's next save of that note meets the bad value and leaves it.
-        a.save(note(QStringLiteral("good"), QStringLiteral("readable, edited ") + c.label));
-        QTest::qWait(300);
-        const auto stored = server.run({"HGET", "notelark:{default}:notes", goodSlot});
-        EXPECT_EQ(stored->text, c.value);
-        EXPECT_EQ(a.textOf(QStringLiteral("good")), QStringLiteral("readable, edited ") + c.label);
+
+        const QString edited = QStringLiteral("readable, edited ") + c.label;
+        a.save(note(QStringLiteral("good"), edited));
+        const QByteArray asideKey =
+            "notelark:{default}:unreadable:" +
+            QCryptographicHash::hash(c.value, QCryptographicHash::Sha1).toHex();
+        if (c.replaced) {
+            EXPECT_TRUE(b.waitForText(QStringLiteral("good"), edited));
+            EXPECT_EQ(server.run({"GET", asideKey})->text, c.value);
+            EXPECT_TRUE(a.store->unsyncedNotes().isEmpty());
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return a.store->unsyncedNotes().contains(QStringLiteral("good")); },
+                patience));
+            EXPECT_TRUE(a.store->unsyncedNotes().value(QStringLiteral("good")).contains("newer"));
+            EXPECT_EQ(server.run({"HGET", "notelark:{default}:notes", goodSlot})->text, c.value);
+            EXPECT_EQ(server.run({"EXISTS", asideKey})->integer, 0);
+        }
+        EXPECT_EQ(a.textOf(QStringLiteral("good")), edited);
         b.store.reset();
+    }
+}
+
+// The server loses what it held while the machines run. Each machine writes its notes there
+// again, through the same compare-and-set, so a machine that joins afterwards gets every note.
+TEST_F(RedisRemoteTest, AServerThatLostItsNotesGetsThemBackForAMachineThatJoins)
+{
+    struct Case {
+        const char *label;
+        QString secret;
+        std::function<void(RedisServer &, Machine &)> lose;
+        QString secondText;
+    };
+    const QString second = QStringLiteral("A's second");
+    const Case cases[] = {
+        {"garbage in a note's field", QString(),
+         [](RedisServer &s, Machine &a) {
+             s.run({"HSET", "notelark:{default}:notes", "a2", "garbage"});
+             a.save(note(QStringLiteral("a2"), QStringLiteral("A's second, edited")));
+         },
+         QStringLiteral("A's second, edited")},
+        {"FLUSHALL", QString(), [](RedisServer &s, Machine &) { s.run({"FLUSHALL"}); }, second},
+        {"FLUSHALL, encrypted", passphrase, [](RedisServer &s, Machine &) { s.run({"FLUSHALL"}); },
+         second},
+        {"restart without persistence", QString(),
+         [](RedisServer &s, Machine &) {
+             s.stop();
+             s.restart();
+         },
+         second},
+        {"restart without persistence, encrypted", passphrase,
+         [](RedisServer &s, Machine &) {
+             s.stop();
+             s.restart();
+         },
+         second},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        RedisServer own;
+        const QString port = QString::number(own.port());
+        Machine a = machine("a" + port, own.url(), c.secret);
+        Machine b = machine("b" + port, own.url(), c.secret);
+        ASSERT_TRUE(a.waitUntilAvailable() && b.waitUntilAvailable());
+        a.save(note(QStringLiteral("a1"), QStringLiteral("A's first")));
+        a.save(note(QStringLiteral("a2"), second));
+        b.save(note(QStringLiteral("b1"), QStringLiteral("B's")));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return own.run({"HLEN", "notelark:{default}:notes"})->integer == 3;
+            },
+            patience));
+
+        c.lose(own, a);
+        Machine joining = machine("c" + port, own.url(), c.secret);
+        QStringList expected{QStringLiteral("A's first"), QStringLiteral("B's"), c.secondText};
+        expected.sort();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return joining.texts() == expected; }, 2 * patience))
+            << joining.texts().join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(b.texts(), expected);
+        if (QString(c.label).startsWith("garbage")) {
+            EXPECT_EQ(own.run({"KEYS", "notelark:{default}:unreadable:*"})->elements.size(), 1);
+        }
     }
 }
 

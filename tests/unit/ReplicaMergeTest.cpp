@@ -2,6 +2,7 @@
 #include "cloud/Replica.h"
 
 #include "LogCapture.h"
+#include "QStringPrinter.h"
 
 #include <QTemporaryDir>
 
@@ -15,9 +16,10 @@ namespace {
 
 // One machine's replica in a temporary folder, on a test clock.
 struct Machine {
-    Machine(const QString &id, qint64 *clock) : replica(folder.path(), id)
+    // `skew`: how far this machine's clock is off.
+    Machine(const QString &id, qint64 *clock, qint64 skew = 0) : replica(folder.path(), id)
     {
-        replica.now = [clock] { return *clock; };
+        replica.now = [clock, skew] { return *clock + skew; };
     }
 
     void save(const QString &name, const QString &text)
@@ -194,6 +196,30 @@ INSTANTIATE_TEST_SUITE_P(
             name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
         return name;
     });
+
+// Clocks two hours apart: of two edits that did not see each other, made a minute apart by
+// machines that had met before, the later wins whichever clock is behind.
+TEST(ReplicaMergeTest, TheLaterOfTwoConcurrentEditsWinsWhateverTheClocks)
+{
+    const qint64 hour = 3'600'000;
+    for (const bool behindIsLater : {true, false}) {
+        SCOPED_TRACE(behindIsLater ? "the machine behind edits later" : "the one ahead does");
+        qint64 clock = 1'000'000'000'000;
+        Machine ahead("aaaa", &clock, hour), behind("bbbb", &clock, -hour);
+        ahead.save("n1", "base");
+        exchange(ahead, behind);
+        clock += 60'000;
+        (behindIsLater ? ahead : behind).save("n1", "earlier");
+        clock += 60'000;
+        (behindIsLater ? behind : ahead).save("n1", "later");
+        exchange(ahead, behind);
+        exchange(ahead, behind);
+        QStringList notes = ahead.notes();
+        notes.sort();
+        EXPECT_EQ(notes, QStringList({"(earlier)", "later"}));
+        EXPECT_EQ(ahead.notes(), behind.notes());
+    }
+}
 
 TEST(ReplicaMergeTest, MachinesThatMeetConflictsInAnyOrderAgree)
 {

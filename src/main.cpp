@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr char desktopEntryId[] = "io.github.notelark.Notelark";
+
 std::optional<int> answeredWithoutInstance(const CommandLine &commandLine)
 {
     switch (commandLine.action) {
@@ -62,6 +64,14 @@ void preferX11OnWayland()
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// Docks and launchers tie a window to its desktop entry by WM_CLASS (its instance name comes
+// from RESOURCE_NAME) or, on Wayland, by the app id that the desktop file name sets.
+void nameWindowsAfterDesktopEntry()
+{
+    if (!qEnvironmentVariableIsSet("RESOURCE_NAME"))
+        qputenv("RESOURCE_NAME", desktopEntryId);
 }
 
 } // namespace
@@ -113,10 +123,11 @@ int main(int argc, char **argv)
         return 1;
     }
     preferX11OnWayland();
+    nameWindowsAfterDesktopEntry();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Notelark"));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.notelark.Notelark"));
+    QApplication::setDesktopFileName(QString::fromLatin1(desktopEntryId));
     QApplication::setWindowIcon(ApplicationIcon::forWindows());
     QApplication::setQuitOnLastWindowClosed(false);
     const CursorBlinkTimeout blinkTimeout;

@@ -139,6 +139,8 @@ void AppDelegate::defaultBackToLocalStorage()
 
 void AppDelegate::runiCloudAlert()
 {
+    // Return takes the answer that needs no account, unless one is already set up.
+    const int defaultButton = m_platform.cloud.ubiquityIdentityToken() ? 0 : 1;
     const int answer = m_platform.alerts.runModal(
         {QStringLiteral("Notes storage"),
          QStringLiteral("It looks like this is the first run for this app. Do you want to store "
@@ -146,7 +148,8 @@ void AppDelegate::runiCloudAlert()
                         "this Mac, or use iCloud so that they're accessible on any Mac?\n"
                         "You won't see this alert again but you'll find this preference in this "
                         "app's Preferences."),
-         {QStringLiteral("Use iCloud"), QStringLiteral("This Mac only")}});
+         {QStringLiteral("Use iCloud"), QStringLiteral("This Mac only")},
+         defaultButton});
     defaults->setObject(QVariant(answer == 0 ? NoteStore::iCloud : NoteStore::local),
                         DefaultsKey::storeOption);
     setPreferenceButtons();

@@ -21,7 +21,6 @@ void AppDelegate::pipeOutputToConsole()
     }
     QPalette palette = consoleOutputView->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Qt::darkGray);
     consoleOutputView->setPalette(palette);
     consoleOutputView->viewport()->setAutoFillBackground(false);
 

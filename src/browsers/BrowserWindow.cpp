@@ -4,6 +4,7 @@
 #include "browsers/BrowserTable.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowKeys.h"
 #include "store/PlistValue.h"
 #include "store/StickieRecord.h"
 
@@ -14,6 +15,7 @@ BrowserWindow::BrowserWindow(AppDelegate &app, QObject *parent)
       m_window(std::make_unique<QWidget>())
 {
     mainWindow = m_window.get();
+    WindowKeys::closeOnEscape(*m_window);
 }
 
 // The subclass is gone by now: the window is destroyed here, while nothing of the view can

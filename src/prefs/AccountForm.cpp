@@ -18,6 +18,11 @@ AccountForm::AccountForm(FolderChooser &folderChooser, QWidget *parent, CloudAcc
     connect(m_ui->chooseFolderButton, &QAbstractButton::clicked, this, &AccountForm::chooseFolder);
     connect(m_ui->signInButton, &QAbstractButton::clicked, this, &AccountForm::signIn);
     connect(m_ui->signOutButton, &QAbstractButton::clicked, this, &AccountForm::signOut);
+    // Return in any field signs in, as the default button of a dialog would.
+    m_ui->signInButton->setDefault(true);
+    for (QLineEdit *field :
+         {m_ui->folderField, m_ui->serverField, m_ui->passwordField, m_ui->passphraseField})
+        connect(field, &QLineEdit::returnPressed, m_ui->signInButton, &QAbstractButton::click);
     showKind();
     refresh();
 }

@@ -4,6 +4,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
+#include "note/ColourPalette.h"
+#include "platform/WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,10 @@ ConsoleWindow::ConsoleWindow(AppDelegate &app, QWidget *parent)
         m_ui->consoleOutputView->moveCursor(QTextCursor::Start);
         findNext();
     });
+
+    WindowKeys::closeOnEscape(*this);
+    connect(this, &StickieBackgroundView::colourChanged, this, &ConsoleWindow::keepTextReadable);
+    keepTextReadable();
 
     // The application's commands, the colour menu among them, on both right-click menus.
     addActions(app.applicationMenu().noteActions());
@@ -85,6 +91,12 @@ bool ConsoleWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // Escape closes the find bar before it closes the window.
+    if (watched == m_ui->findField && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     if (watched == m_ui->findField && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -98,6 +110,26 @@ bool ConsoleWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return StickieBackgroundView::eventFilter(watched, event);
+}
+
+void ConsoleWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        keepTextReadable();
+    StickieBackgroundView::changeEvent(event);
+}
+
+void ConsoleWindow::keepTextReadable()
+{
+    const QColor background = ColourPalette::colourForName(colour());
+    QPalette window = palette();
+    window.setColor(QPalette::WindowText,
+                    ColourPalette::readableTextColour(
+                        QApplication::palette(this).color(QPalette::WindowText), background));
+    setPalette(window);
+    QPalette text = m_ui->consoleOutputView->palette();
+    text.setColor(QPalette::Text, ColourPalette::readableTextColour(darkGray(), background));
+    m_ui->consoleOutputView->setPalette(text);
 }
 
 // The colour menu acts on the key window, so this one becomes key before its menu opens.

@@ -5,8 +5,10 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
 #include "cloud/SyncedCloudAccount.h"
+#include "note/ColourPalette.h"
 #include "note/NoteTransparency.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowKeys.h"
 #include "prefs/AccountForm.h"
 #include "prefs/SyncStatusWatch.h"
 #include "store/StickiePlistKeys.h"
@@ -43,6 +45,10 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
     connect(m_ui->focusTransparencySlider, &QSlider::valueChanged, this,
             &PreferencesWindow::sliderMoved);
 
+    WindowKeys::closeOnEscape(*this);
+    connect(this, &StickieBackgroundView::colourChanged, this,
+            &PreferencesWindow::keepTextReadable);
+    keepTextReadable();
     addActions(app.applicationMenu().noteActions());
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &PreferencesWindow::showWindowMenu);
@@ -70,6 +76,23 @@ void PreferencesWindow::showEvent(QShowEvent *event)
     showStoredTransparency();
     m_accountForm->refresh();
     StickieBackgroundView::showEvent(event);
+}
+
+void PreferencesWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        keepTextReadable();
+    StickieBackgroundView::changeEvent(event);
+}
+
+void PreferencesWindow::keepTextReadable()
+{
+    const QColor desktopText = QApplication::palette(this).color(QPalette::WindowText);
+    QPalette readable = palette();
+    readable.setColor(
+        QPalette::WindowText,
+        ColourPalette::readableTextColour(desktopText, ColourPalette::colourForName(colour())));
+    setPalette(readable);
 }
 
 // The note windows read the value from the defaults, so it is stored before they are told.

@@ -2,6 +2,7 @@
 #include "app/ApplicationIcon.h"
 #include "app/ApplicationMenu.h"
 #include "app/ApplicationPlatform.h"
+#include "app/Translations.h"
 #include "browsers/NoteBrowsers.h"
 #include "cli/CommandLine.h"
 #include "cli/InstanceClient.h"
@@ -130,6 +131,7 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QString::fromLatin1(desktopEntryId));
     QApplication::setWindowIcon(ApplicationIcon::forWindows());
     QApplication::setQuitOnLastWindowClosed(false);
+    Translations::install(app);
     const CursorBlinkTimeout blinkTimeout;
 
     instance.claim();

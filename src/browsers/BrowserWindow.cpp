@@ -5,9 +5,11 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowKeys.h"
+#include "platform/WindowPlacement.h"
 #include "store/PlistValue.h"
 #include "store/StickieRecord.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 
 BrowserWindow::BrowserWindow(AppDelegate &app, QObject *parent)
@@ -55,6 +57,8 @@ void BrowserWindow::bringForwardEmpty(QWidget *focus)
     matches.clear();
     matches.reserve(10);
     m_table->reloadData();
+    if (!mainWindow->isVisible())
+        WindowPlacement::placeForCaller(*mainWindow, QApplication::activeWindow());
     mainWindow->show();
     mainWindow->raise();
     mainWindow->activateWindow();

@@ -1,5 +1,6 @@
 #include "MessageBoxAlertPresenter.h"
 
+#include "AboveEveryWindow.h"
 #include "ModalSession.h"
 
 #include <QMessageBox>
@@ -18,6 +19,7 @@ int MessageBoxAlertPresenter::runModal(const Alert &alert)
     if (alert.defaultButton >= 0 && alert.defaultButton < buttons.size())
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(alert.defaultButton)));
     {
+        const AboveEveryWindow above(box);
         const ModalSession modal;
         box.exec();
     }

@@ -36,7 +36,10 @@ ConsoleWindow::ConsoleWindow(AppDelegate &app, QWidget *parent)
     keepTextReadable();
 
     // The application's commands, the colour menu among them, on both right-click menus.
-    addActions(app.applicationMenu().noteActions());
+    // Without Search…: its shortcut finds in the console here.
+    m_menuActions = app.applicationMenu().windowActions();
+    m_menuActions.removeAll(app.applicationMenu().searchAction);
+    addActions(m_menuActions + app.applicationMenu().shortcutOnlyActions());
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
         showTextViewMenu(m_ui->consoleOutputView->viewport()->mapFrom(this, position));
@@ -140,6 +143,6 @@ void ConsoleWindow::showTextViewMenu(const QPoint &position)
     QMenu *menu = m_ui->consoleOutputView->createStandardContextMenu(position);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    menu->addActions(actions());
+    menu->addActions(m_menuActions);
     menu->popup(m_ui->consoleOutputView->viewport()->mapToGlobal(position));
 }

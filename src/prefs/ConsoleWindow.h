@@ -3,6 +3,7 @@
 #include "note/StickieBackgroundView.h"
 
 #include <QColor>
+#include <QList>
 
 #include <memory>
 
@@ -41,4 +42,5 @@ private:
     void showTextViewMenu(const QPoint &position);
 
     std::unique_ptr<Ui::ConsoleWindow> m_ui;
+    QList<QAction *> m_menuActions;
 };

@@ -35,6 +35,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void setUpScrollingForm();
+    void wireMovedCommands();
     // The desktop's text colour where it reads on the window's colour, black or white elsewhere.
     void keepTextReadable();
     void sliderMoved(int position);

@@ -6,7 +6,9 @@
 #include "prefs/AccountForm.h"
 #include "ui_AccountForm.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -116,5 +118,28 @@ TEST_F(WindowKeysTest, TabVisitsEachWindowsControlsInReadingOrder)
                 << next.y() << ")";
         }
         window->close();
+    }
+}
+
+TEST_F(WindowKeysTest, EveryButtonHasItsOwnMnemonicInItsWindow)
+{
+    for (QWidget *window :
+         {static_cast<QWidget *>(preferences.get()), static_cast<QWidget *>(console.get())}) {
+        SCOPED_TRACE(qPrintable(window->windowTitle()));
+        QStringList taken;
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            const QString text = button->text();
+            if (text.isEmpty())
+                continue; // a button of pictures only, such as a scroll bar's
+            const qsizetype at = text.indexOf(u'&');
+            ASSERT_TRUE(at >= 0 && at + 1 < text.size()) << qPrintable(text);
+            const QString letter = text.mid(at + 1, 1).toLower();
+            EXPECT_FALSE(taken.contains(letter)) << qPrintable(text);
+            taken << letter;
+        }
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->text().contains(u'&'))
+                EXPECT_TRUE(label->buddy()) << qPrintable(label->text());
+        }
     }
 }

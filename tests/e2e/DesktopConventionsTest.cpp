@@ -8,7 +8,10 @@
 #include "WaitUntil.h"
 #include "XvfbSession.h"
 
+#include "app/AppDelegate.h"
+#include "platform/KeyedArchive.h"
 #include "platform/PropertyList.h"
+#include "store/AES256.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +99,20 @@ protected:
         return defaults->value(key);
     }
 
+    bool writeKeptAboveNote(const QString &name, const QString &text) const
+    {
+        const QVariantMap record{
+            {QStringLiteral("name"), name},
+            {QStringLiteral("text"), AES256::encryptString(text, AppDelegate::passphrase)},
+            {QStringLiteral("visible"), true},
+            {QStringLiteral("origin"), KeyedArchive::archivePoint(QPointF(200, 300))},
+            {QStringLiteral("winSize"), KeyedArchive::archiveSize(QSizeF(300, 200))},
+            {QStringLiteral("keepAbove"), true},
+        };
+        return QDir().mkpath(profile.noteFolder()) &&
+               PropertyList::writeToFile(record, profile.noteFolder() + u'/' + name);
+    }
+
     QProcess windowManager;
 };
 
@@ -135,4 +152,59 @@ TEST_F(DesktopConventionsTest, EveryWindowCarriesTheDesktopEntrysName)
     ASSERT_TRUE(preferences);
     EXPECT_TRUE(
         property(*preferences, QStringLiteral("WM_CLASS")).contains("io.github.notelark.Notelark"));
+}
+
+TEST_F(DesktopConventionsTest, WithoutAnAccountReturnAnswersTheFirstRunQuestionWithThisComputer)
+{
+    ASSERT_TRUE(PropertyList::writeToFile({{QStringLiteral("verbosity"), qint64(4)}},
+                                          profile.home() +
+                                              QStringLiteral("/.config/Notelark2/defaults.plist")));
+    auto process = launch();
+    const auto question = xvfb.waitForWindow(QStringLiteral("^Notes storage$"));
+    ASSERT_TRUE(question);
+    // Return takes the default answer: no account is set up, so the notes stay here.
+    ASSERT_TRUE(xvfb.key(*question, QStringLiteral("Return")));
+    EXPECT_TRUE(xvfb.waitForWindow(newNoteTitle));
+    EXPECT_TRUE(waitUntil(
+        [&] { return storedDefault(QStringLiteral("storeOption")) == QVariant(qint64(0)); }));
+}
+
+TEST_F(DesktopConventionsTest, AnAlertStaysAboveANoteKeptAboveOthers)
+{
+    ASSERT_TRUE(
+        writeKeptAboveNote(QStringLiteral("20260101090000001"), QStringLiteral("kept above")));
+    auto process = launch();
+    const auto note = xvfb.waitForWindow(QStringLiteral("^kept above$"));
+    ASSERT_TRUE(note);
+    ASSERT_TRUE(waitUntil(
+        [&] { return property(*note, QStringLiteral("_NET_WM_STATE")).contains("ABOVE"); }));
+    // Not signed in: copying notes to the sync account answers with an alert.
+    ASSERT_TRUE(xvfb.key(*note, QStringLiteral("ctrl+shift+u")));
+    const auto alert = xvfb.waitForWindow(QStringLiteral("^Migration$"));
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(waitUntil([&] { return isAbove(*alert, *note); }));
+
+    // The user brings the note forward while the alert is open: the alert comes back on top.
+    xvfb.xdotool({QStringLiteral("windowactivate"), QString::number(*note)});
+    EXPECT_TRUE(waitUntil([&] { return isAbove(*alert, *note); }));
+    EXPECT_TRUE(xvfb.key(*alert, QStringLiteral("Return")));
+    EXPECT_TRUE(xvfb.waitForWindowCount(0, QStringLiteral("^Migration$")));
+}
+
+TEST_F(DesktopConventionsTest, ExportProposesTheNotesTitleInTheDocumentsFolder)
+{
+    ASSERT_TRUE(QDir(profile.home()).mkpath(QStringLiteral("Documents")));
+    std::unique_ptr<NotelarkProcess> process;
+    const auto note = launchWithNewNote(process);
+    ASSERT_TRUE(note);
+    ASSERT_TRUE(xvfb.type(*note, QStringLiteral("Shopping: milk/eggs")));
+    ASSERT_TRUE(xvfb.key(*note, QStringLiteral("Return")));
+    ASSERT_TRUE(xvfb.type(*note, QStringLiteral("and bread")));
+    ASSERT_TRUE(xvfb.key(*note, QStringLiteral("ctrl+e")));
+    const auto panel = xvfb.waitForWindow(QStringLiteral("^Export Note$"));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(xvfb.key(*panel, QStringLiteral("Return")));
+    const QString exported = profile.home() + QStringLiteral("/Documents/Shopping milk eggs.txt");
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(exported); }))
+        << QDir(profile.home() + QStringLiteral("/Documents")).entryList().join(u' ').toStdString();
 }

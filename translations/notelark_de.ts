@@ -240,11 +240,11 @@ Sie werden nicht erneut gefragt; Sie können dies in den Einstellungen ändern.<
     </message>
     <message>
         <source>Copy Local Notes to Clo&amp;ud</source>
-        <translation>Notizen dieses Rechners ins Synchronisationskonto &amp;kopieren</translation>
+        <translation>Notizen ins Synchronisationskonto &amp;hochladen</translation>
     </message>
     <message>
         <source>Copy Clou&amp;d Notes to Local</source>
-        <translation>Notizen des Synchronisationskontos auf diesen Rechner ko&amp;pieren</translation>
+        <translation>Notizen aus dem Synchronisationskonto &amp;laden</translation>
     </message>
     <message>
         <source>Start at Lo&amp;gin</source>

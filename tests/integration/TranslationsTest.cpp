@@ -4,9 +4,12 @@
 #include "AppHarness.h"
 #include "PreferencesFixture.h"
 
+#include "app/ApplicationMenu.h"
 #include "app/Translations.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -132,5 +135,32 @@ TEST_F(TranslationsTest, TheLocalePicksTheWordsOfAlertsAndPreferences)
         PreferencesWindow window(first.app(), chooser);
         EXPECT_EQ(window.findChild<QRadioButton *>(QStringLiteral("iCloudButon"))->text(),
                   QString::fromUtf8(c.storeButton));
+    }
+}
+
+TEST_F(TranslationsTest, EveryLanguageGivesEachMenuItemItsOwnUnderlinedLetter)
+{
+    for (const char *locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        Translations::remove(*QCoreApplication::instance());
+        Translations::install(*QCoreApplication::instance(), QLocale(QString::fromLatin1(locale)));
+        AppHarness harness;
+        harness.launch();
+        ApplicationMenu &menu = harness.app().applicationMenu();
+        for (const QList<QAction *> &items :
+             {menu.noteActions(), menu.trayMenu()->actions(), menu.colourMenu->actions(),
+              menu.windowActions() + menu.shortcutOnlyActions()}) {
+            QStringList letters;
+            for (const QAction *item : items) {
+                if (item->isSeparator())
+                    continue;
+                const QString text = item->text();
+                const qsizetype at = text.indexOf(u'&');
+                ASSERT_TRUE(at >= 0 && at + 1 < text.size()) << qPrintable(text);
+                const QString letter = text.mid(at + 1, 1).toLower();
+                EXPECT_FALSE(letters.contains(letter)) << qPrintable(text);
+                letters << letter;
+            }
+        }
     }
 }

@@ -9,7 +9,8 @@ packages=(
     libssl-dev openssl libplist-dev
     redis-server libhiredis-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core
+    xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core openbox
+    qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     clang libfuzzer-14-dev
     dpkg-dev fakeroot file librsvg2-bin help2man desktop-file-utils appstream lintian
 )

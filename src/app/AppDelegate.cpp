@@ -441,7 +441,8 @@ void AppDelegate::addControllerToCollection(std::unique_ptr<StickieWindowControl
         windowControllers.emplace();
         windowControllers->reserve(6);
     }
-    controller->window()->addActions(m_menu->noteActions());
+    controller->window()->addActions(m_menu->noteActions() + m_menu->shortcutOnlyActions());
+    controller->window()->setMenuActions(m_menu->noteActions());
     connect(controller->window(), &StickieWindow::windowMenuAboutToShow, m_menu.get(),
             &ApplicationMenu::refreshCheckStates);
     windowControllers->push_back(std::move(controller));

@@ -154,6 +154,9 @@ public:
 
     // --- note commands ---
     void setColour(int tag);
+    // The colour name of the key window's background (a note, the preferences, the console);
+    // empty when the key window has none.
+    QString keyWindowColour() const;
     // Font… and Text Colour… of the key note.
     void showFontPanel();
     void showTextColourPanel();
@@ -184,6 +187,9 @@ signals:
     // Saves of at least one note began to fail, and why; then all of them work again.
     void savesFailing(const QString &reason);
     void savesWorkAgain();
+    // A failure the user must hear of beyond the beep (which a desktop often keeps silent):
+    // what failed, and which file or note and why.
+    void failureNotice(const QString &summary, const QString &details);
 
 private:
     void reportSaveResult(StickieWindowController &controller, bool saved);
@@ -210,7 +216,7 @@ private:
     QList<QVariantMap> getClosedAndOpenPlistsFromiCloudStorage();
     bool deleteStickieFromLocalStorage(const QVariantMap &plist);
     bool deleteStickieFromiCloudStorage(const QVariantMap &plist);
-    void failedToDelete(const QString &location);
+    void failedToDelete(const QString &location, const QString &reason);
     void dropControllersNamed(const QString &name);
     // What the user can change in a note, beyond where the window stands.
     static QVariantList contentOf(StickieWindowController &controller);

@@ -81,18 +81,19 @@ bool AppDelegate::deleteStickieFromLocalStorage(const QVariantMap &plist)
 {
     const QString folder = getStickieDirectory();
     if (folder.isNull()) {
-        failedToDelete(QStringLiteral("(null)"));
+        failedToDelete(QStringLiteral("(null)"), tr("the note folder cannot be had"));
         return false;
     }
     const auto name = nameOf(plist);
     // A name that is not a plain file name would reach outside the note folder.
     if (!name || !NoteName::isSafe(*name)) {
-        failedToDelete(folder);
+        failedToDelete(folder, tr("the note has no name that stays inside the note folder"));
         return false;
     }
     const QString path = folder + u'/' + *name;
-    if (!QFile::remove(path)) {
-        failedToDelete(path);
+    QFile file(path);
+    if (!file.remove()) {
+        failedToDelete(path, file.errorString());
         return false;
     }
     dropControllersNamed(*name);
@@ -105,14 +106,16 @@ bool AppDelegate::deleteStickieFromiCloudStorage(const QVariantMap &plist)
     KeyValueStore *store = m_platform.cloud.defaultStore();
     // While a load's embargo holds, nothing may be written to the store.
     if (!name || name->isEmpty() || !store || implementingUpdateFromiCloud) {
-        failedToDelete(notesArrayKey + u'/' + name.value_or(QStringLiteral("(null)")));
+        failedToDelete(notesArrayKey + u'/' + name.value_or(QStringLiteral("(null)")),
+                       implementingUpdateFromiCloud ? tr("the notes are being reloaded")
+                                                    : tr("the sync store cannot be reached"));
         return false;
     }
     QVariantList notes = store->objectForKey(notesArrayKey).toList();
     const qsizetype before = notes.size();
     notes.removeIf([&name](const QVariant &element) { return nameOf(element.toMap()) == name; });
     if (notes.size() == before) {
-        failedToDelete(notesArrayKey + u'/' + *name);
+        failedToDelete(notesArrayKey + u'/' + *name, tr("the sync store does not hold it"));
         return false;
     }
     store->setObject(notes, notesArrayKey);
@@ -120,11 +123,13 @@ bool AppDelegate::deleteStickieFromiCloudStorage(const QVariantMap &plist)
     return true;
 }
 
-void AppDelegate::failedToDelete(const QString &location)
+void AppDelegate::failedToDelete(const QString &location, const QString &reason)
 {
     Log::line(
         QStringLiteral("Unable to delete stickie. The location of the file is: %1").arg(location));
     m_platform.beeper.beep();
+    emit failureNotice(tr("The note could not be deleted"),
+                       tr("%1 could not be deleted: %2").arg(location, reason));
 }
 
 // A deleted note keeps no window: a closed one kept for this run, or a stale one, would write

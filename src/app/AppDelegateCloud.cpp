@@ -142,24 +142,25 @@ bool AppDelegate::saveStickieToiCloudStorage(const QVariantMap &plist)
 void AppDelegate::defaultBackToLocalStorage()
 {
     m_platform.alerts.runModal(
-        {QStringLiteral("Notes storage"),
-         QStringLiteral("No active iCloud account detected. Notes storage has defaulted to local "
-                        "storage. If you sign into iCloud, then this app should switch to iCloud "
-                        "storage"),
-         {QStringLiteral("OK")}});
+        {tr("Notes storage"),
+         tr("No active iCloud account detected. Notes storage has defaulted to local storage. If "
+            "you sign into iCloud, then this app should switch to iCloud storage"),
+         {tr("OK")}});
     initialiseAppWithLocalStorage();
 }
 
 void AppDelegate::runiCloudAlert()
 {
+    // Return takes the answer that needs no account, unless one is already set up.
+    const int defaultButton = m_platform.cloud.ubiquityIdentityToken() ? 0 : 1;
     const int answer = m_platform.alerts.runModal(
-        {QStringLiteral("Notes storage"),
-         QStringLiteral("It looks like this is the first run for this app. Do you want to store "
-                        "the content of your notes locally so that they're only accessible on "
-                        "this Mac, or use iCloud so that they're accessible on any Mac?\n"
-                        "You won't see this alert again but you'll find this preference in this "
-                        "app's Preferences."),
-         {QStringLiteral("Use iCloud"), QStringLiteral("This Mac only")}});
+        {tr("Notes storage"),
+         tr("It looks like this is the first run for this app. Do you want to store the content "
+            "of your notes locally so that they're only accessible on this Mac, or use iCloud so "
+            "that they're accessible on any Mac?\nYou won't see this alert again but you'll find "
+            "this preference in this app's Preferences."),
+         {tr("Use iCloud"), tr("This Mac only")},
+         defaultButton});
     defaults->setObject(QVariant(answer == 0 ? NoteStore::iCloud : NoteStore::local),
                         DefaultsKey::storeOption);
     setPreferenceButtons();

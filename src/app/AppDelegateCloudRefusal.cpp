@@ -8,6 +8,5 @@ void AppDelegate::cloudStorageRefused(const QString &message)
     QString text = message;
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
-    m_platform.alerts.runModal(
-        {QStringLiteral("Notes storage"), text + QLatin1Char('.'), {QStringLiteral("OK")}});
+    m_platform.alerts.runModal({tr("Notes storage"), text + QLatin1Char('.'), {tr("OK")}});
 }

@@ -49,6 +49,13 @@ void AppDelegate::setColour(int tag)
         defaults->setObject(name, DefaultsKey::consoleColour);
 }
 
+QString AppDelegate::keyWindowColour() const
+{
+    QWidget *keyWindow = QApplication::activeWindow();
+    const StickieBackgroundView *view = keyWindow ? backgroundViewOf(keyWindow) : nullptr;
+    return view ? view->colour() : QString();
+}
+
 void AppDelegate::showFontPanel()
 {
     QPointer<StickieWindowController> controller = keyStickieController();

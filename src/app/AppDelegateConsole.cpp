@@ -5,8 +5,10 @@
 #include "platform/Log.h"
 #include "platform/StandardErrorPipe.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowPlacement.h"
 #include "store/StickiePlistKeys.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
 
@@ -21,7 +23,6 @@ void AppDelegate::pipeOutputToConsole()
     }
     QPalette palette = consoleOutputView->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Qt::darkGray);
     consoleOutputView->setPalette(palette);
     consoleOutputView->viewport()->setAutoFillBackground(false);
 
@@ -44,6 +45,8 @@ void AppDelegate::showConsole()
     if (!consoleOutputView)
         return;
     QWidget *consoleWindow = consoleOutputView->window();
+    if (!consoleWindow->isVisible())
+        WindowPlacement::placeForCaller(*consoleWindow, QApplication::activeWindow());
     consoleWindow->show();
     consoleWindow->raise();
     consoleWindow->activateWindow();

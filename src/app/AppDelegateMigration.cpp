@@ -9,15 +9,13 @@
 
 namespace {
 
-const QString migrationTitle = QStringLiteral("Migration");
-
 // The copies that the target store refused are named in the alert, so a failure is never
 // reported as a copy.
 QString refusedSentence(qint64 refused)
 {
     if (refused == 0)
         return QString();
-    return QStringLiteral(" %1 notes could not be copied (see the Console).").arg(refused);
+    return AppDelegate::tr(" %1 notes could not be copied (see the Console).").arg(refused);
 }
 
 } // namespace
@@ -27,14 +25,14 @@ bool AppDelegate::migrationAllowed()
     if (m_platform.cloud.ubiquityIdentityToken() &&
         defaults->integerForKey(DefaultsKey::storeOption) == NoteStore::iCloud)
         return true;
-    showMigrationAlert(QStringLiteral("You must be switched to iCloud Storage (see Preferences) "
-                                      "and logged into an iCloud account to use this feature"));
+    showMigrationAlert(tr("You must be switched to iCloud Storage (see Preferences) and logged "
+                          "into an iCloud account to use this feature"));
     return false;
 }
 
 void AppDelegate::showMigrationAlert(const QString &informativeText)
 {
-    m_platform.alerts.runModal({migrationTitle, informativeText, {QStringLiteral("OK")}});
+    m_platform.alerts.runModal({tr("Migration"), informativeText, {tr("OK")}});
 }
 
 void AppDelegate::copyLocalToiCloud()
@@ -57,9 +55,8 @@ void AppDelegate::copyLocalToiCloud()
     Log::atVerbosity(1, QStringLiteral("copied %1 local notes to iCloud storage, %2 refused")
                             .arg(count)
                             .arg(refused));
-    showMigrationAlert(
-        QStringLiteral("%1 notes copied from local storage to iCloud storage").arg(count) +
-        (refused > 0 ? QStringLiteral(".") + refusedSentence(refused) : QString()));
+    showMigrationAlert(tr("%1 notes copied from local storage to iCloud storage").arg(count) +
+                       (refused > 0 ? QStringLiteral(".") + refusedSentence(refused) : QString()));
 }
 
 void AppDelegate::copyiCloudToLocal()
@@ -82,10 +79,9 @@ void AppDelegate::copyiCloudToLocal()
         else
             ++refused;
     }
-    QString text =
-        QStringLiteral("%1 notes copied from iCloud storage to local storage.").arg(count);
+    QString text = tr("%1 notes copied from iCloud storage to local storage.").arg(count);
     if (count > 0)
-        text += QStringLiteral(" Switch to local storage to see them (see Preferences)");
+        text += tr(" Switch to local storage to see them (see Preferences)");
     if (refused > 0)
         text += (count > 0 ? QStringLiteral(".") : QString()) + refusedSentence(refused);
     showMigrationAlert(text);

@@ -2,9 +2,11 @@
 
 #include "note/StickieWindowController.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowPlacement.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QSlider>
 #include <QWidget>
 
@@ -45,6 +47,8 @@ void AppDelegate::showPreferences()
 {
     if (!prefsWindow)
         return;
+    if (!prefsWindow->isVisible())
+        WindowPlacement::placeForCaller(*prefsWindow, QApplication::activeWindow());
     prefsWindow->show();
     prefsWindow->raise();
     prefsWindow->activateWindow();

@@ -11,7 +11,7 @@ class QMenu;
 class QSystemTrayIcon;
 
 // The application's commands as actions: every note window carries them (right-click menu
-// and shortcuts) and the tray icon shows them.
+// and shortcuts), the other windows the ones that act there, and the tray icon its own menu.
 class ApplicationMenu : public QObject
 {
     Q_OBJECT
@@ -19,10 +19,19 @@ public:
     explicit ApplicationMenu(AppDelegate &app);
     ~ApplicationMenu() override;
 
-    // The actions a note window adds to itself, in menu order (separators included).
+    // The note's right-click menu, in order (separators included).
     QList<QAction *> noteActions() const { return m_noteActions; }
-    // The same commands as one menu (the tray icon's, the application menu).
+    // Commands that every window carries for their shortcuts but no menu shows: they live in
+    // Preferences.
+    QList<QAction *> shortcutOnlyActions() const { return m_shortcutOnlyActions; }
+    // The same for a window of the application's own (preferences, console): the commands that
+    // act wherever the keyboard is, and the colour menu, which colours that window.
+    QList<QAction *> windowActions() const { return m_windowActions; }
+    // The note's right-click menu as one menu.
     QMenu *menu() const { return m_menu.get(); }
+    // The tray icon's menu: only what needs no note in view, without shortcuts (none works
+    // from the tray).
+    QMenu *trayMenu() const { return m_trayMenu.get(); }
     // Shows the tray icon when the desktop has a tray.
     void showTrayIcon();
     // The checkable commands show the key note's and the autostart file's state as they are now.
@@ -43,16 +52,24 @@ public:
     QAction *consoleAction = nullptr;
     QAction *copyLocalToCloudAction = nullptr;
     QAction *copyCloudToLocalAction = nullptr;
+    QAction *showAllNotesAction = nullptr;
     QMenu *colourMenu = nullptr;
 
 private:
     QAction *addCommand(const QString &text, const QKeySequence &shortcut);
+    QAction *addShortcutOnlyCommand(const QString &text, const QKeySequence &shortcut);
     void addColourMenu();
-    void addPreferencesCommands();
+    void tickKeyWindowColour();
     void addMenuSeparator();
+    void buildWindowActions();
+    void buildTrayMenu();
+    void tellFailure(const QString &summary, const QString &details);
 
     AppDelegate &m_app;
     std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QMenu> m_trayMenu;
     QList<QAction *> m_noteActions;
+    QList<QAction *> m_shortcutOnlyActions;
+    QList<QAction *> m_windowActions;
     QSystemTrayIcon *m_tray = nullptr;
 };

@@ -61,7 +61,6 @@ void ConsoleDisplay::append(const QString &text)
     QScrollBar *bar = m_view->verticalScrollBar();
     const bool following = bar->value() == bar->maximum();
     QTextCharFormat format;
-    format.setForeground(Qt::darkGray);
     format.setBackground(Qt::transparent);
     QTextCursor cursor(m_view->document());
     cursor.movePosition(QTextCursor::End);

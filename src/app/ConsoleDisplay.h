@@ -11,8 +11,8 @@
 class QPlainTextEdit;
 
 // The console's display step: each chunk read from standard error is decoded as UTF-8, dropped
-// whole when it holds one of the noise markers, and otherwise appended in dark gray at the end
-// of the console's text. Only the newest text is kept.
+// whole when it holds one of the noise markers, and otherwise appended at the end of the
+// console's text, in the view's own text colour. Only the newest text is kept.
 class ConsoleDisplay
 {
 public:

@@ -4,9 +4,12 @@
 #include "browsers/BrowserTable.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowKeys.h"
+#include "platform/WindowPlacement.h"
 #include "store/PlistValue.h"
 #include "store/StickieRecord.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 
 BrowserWindow::BrowserWindow(AppDelegate &app, QObject *parent)
@@ -14,6 +17,7 @@ BrowserWindow::BrowserWindow(AppDelegate &app, QObject *parent)
       m_window(std::make_unique<QWidget>())
 {
     mainWindow = m_window.get();
+    WindowKeys::closeOnEscape(*m_window);
 }
 
 // The subclass is gone by now: the window is destroyed here, while nothing of the view can
@@ -53,6 +57,8 @@ void BrowserWindow::bringForwardEmpty(QWidget *focus)
     matches.clear();
     matches.reserve(10);
     m_table->reloadData();
+    if (!mainWindow->isVisible())
+        WindowPlacement::placeForCaller(*mainWindow, QApplication::activeWindow());
     mainWindow->show();
     mainWindow->raise();
     mainWindow->activateWindow();

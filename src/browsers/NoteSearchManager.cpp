@@ -97,8 +97,7 @@ QString NoteSearchManager::ownColumnText(const QString &identifier, const QVaria
     if (identifier == contextColumn)
         return PlistValue::stringValue(match.value(contextKey)).value_or(QString());
     if (identifier == closedColumn)
-        return StickieRecord::fromPlist(match).visible ? QStringLiteral("NO")
-                                                       : QStringLiteral("YES");
+        return StickieRecord::fromPlist(match).visible ? tr("NO") : tr("YES");
     return {};
 }
 

@@ -27,4 +27,12 @@ public:
     static QString colourNameForTag(int tag);
     // The menu's names in tag order.
     static QStringList menuNames();
+
+    // The contrast of two opaque colours as accessibility guidelines define it: 1 to 21.
+    static double contrastRatio(const QColor &first, const QColor &second);
+    // The least contrast at which text reads comfortably.
+    static constexpr double readableContrast = 4.5;
+    // The preferred text colour where it reads on the background, otherwise black or white,
+    // whichever reads better.
+    static QColor readableTextColour(const QColor &preferred, const QColor &background);
 };

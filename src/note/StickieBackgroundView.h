@@ -14,7 +14,16 @@ public:
 
     QString colour() const { return m_colour; }
     // Setting a name does not by itself repaint.
-    void setColour(const QString &colour) { m_colour = colour; }
+    void setColour(const QString &colour)
+    {
+        if (colour == m_colour)
+            return;
+        m_colour = colour;
+        emit colourChanged();
+    }
+
+signals:
+    void colourChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -400,8 +400,7 @@ void StickieWindow::setUnsavedReason(const QString &reason)
     if (reason == m_unsavedReason)
         return;
     m_unsavedReason = reason;
-    m_ui->titleStrip->setToolTip(reason.isEmpty() ? QString()
-                                                  : QStringLiteral("Not saved: %1").arg(reason));
+    m_ui->titleStrip->setToolTip(reason.isEmpty() ? QString() : tr("Not saved: %1").arg(reason));
     m_ui->titleStrip->update();
 }
 
@@ -475,7 +474,7 @@ void StickieWindow::showWindowMenu(const QPoint &position)
     emit windowMenuAboutToShow();
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addActions(actions());
+    menu->addActions(m_menuActions.isEmpty() ? actions() : m_menuActions);
     menu->popup(mapToGlobal(position));
 }
 
@@ -487,7 +486,7 @@ void StickieWindow::showTextViewMenu(const QPoint &position)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (!actions().isEmpty()) {
         menu->addSeparator();
-        menu->addActions(actions());
+        menu->addActions(m_menuActions.isEmpty() ? actions() : m_menuActions);
     }
     menu->popup(textView()->viewport()->mapToGlobal(position));
 }

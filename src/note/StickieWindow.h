@@ -44,6 +44,8 @@ public:
     // the reason); an empty reason clears the mark.
     void setUnsavedReason(const QString &reason);
     QString unsavedReason() const { return m_unsavedReason; }
+    // What the right-click menus show; without it, every action of the window.
+    void setMenuActions(const QList<QAction *> &actions) { m_menuActions = actions; }
 
     // --- folding ---
     void setCollapsed(bool collapsed);
@@ -100,6 +102,7 @@ private:
     QString m_title;
     bool m_documentEdited = false;
     QString m_unsavedReason;
+    QList<QAction *> m_menuActions;
     bool m_collapsed = false;
     float m_expandedContentViewHeight = 0.0f;
     QPoint m_dragOffset;

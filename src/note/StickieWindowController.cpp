@@ -257,7 +257,7 @@ void StickieWindowController::setWindowTitle(const QString &text)
 {
     const QString trimmed = text.trimmed();
     const QString prefix = trimmed.left(titleLength);
-    window()->setTitle(prefix.isEmpty() ? QStringLiteral("No text") : prefix);
+    window()->setTitle(prefix.isEmpty() ? tr("No text") : prefix);
 }
 
 void StickieWindowController::updateWindowTransparency()
@@ -304,12 +304,16 @@ void StickieWindowController::windowWillClose()
         m_window->setDocumentEdited(true);
 }
 
-void StickieWindowController::exportStickie(SavePanel &savePanel, Beeper &beeper)
+void StickieWindowController::exportStickie(SavePanel &savePanel, Beeper &beeper,
+                                            ExportFailed failed)
 {
     const QString text = getText();
     if (text.isEmpty())
         return;
     // The panel opens once the menu action has returned; it exports the text as it is now.
-    QTimer::singleShot(
-        0, this, [&savePanel, &beeper, text] { NoteExport::exportText(text, savePanel, beeper); });
+    QTimer::singleShot(0, this, [&savePanel, &beeper, text, failed = std::move(failed)] {
+        const auto failure = NoteExport::exportText(text, savePanel, beeper);
+        if (failure && failed)
+            failed(failure->path, failure->reason);
+    });
 }

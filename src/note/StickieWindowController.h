@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QFont;
@@ -69,8 +70,10 @@ public:
     void windowDidMove();
     void windowWillClose();
 
-    // Exports the text as a UTF-8 text file chosen in the save panel.
-    void exportStickie(SavePanel &savePanel, Beeper &beeper);
+    // Exports the text as a UTF-8 text file chosen in the save panel; `failed` hears of a file
+    // that could not be written, and why.
+    using ExportFailed = std::function<void(const QString &path, const QString &reason)>;
+    void exportStickie(SavePanel &savePanel, Beeper &beeper, ExportFailed failed = {});
 
     QPointer<QPlainTextEdit> textView;
 

@@ -8,6 +8,8 @@ struct Alert {
     QString messageText;
     QString informativeText;
     QStringList buttons;
+    // The button that Return presses.
+    int defaultButton = 0;
 };
 
 class AlertPresenter

@@ -1,5 +1,6 @@
 #include "DialogFontPanel.h"
 
+#include "AboveEveryWindow.h"
 #include "ModalSession.h"
 
 #include <QColorDialog>
@@ -7,15 +8,20 @@
 
 std::optional<QFont> DialogFontPanel::chooseFont(const QFont &initial)
 {
+    QFontDialog dialog(initial);
+    const AboveEveryWindow above(dialog);
     const ModalSession modal;
-    bool accepted = false;
-    const QFont font = QFontDialog::getFont(&accepted, initial);
-    return accepted ? std::optional<QFont>(font) : std::nullopt;
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFont();
 }
 
 std::optional<QColor> DialogFontPanel::chooseColour(const QColor &initial)
 {
+    QColorDialog dialog(initial);
+    const AboveEveryWindow above(dialog);
     const ModalSession modal;
-    const QColor colour = QColorDialog::getColor(initial);
-    return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return std::nullopt;
+    return dialog.selectedColor();
 }

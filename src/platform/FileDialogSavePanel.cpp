@@ -1,8 +1,12 @@
 #include "FileDialogSavePanel.h"
 
+#include "AboveEveryWindow.h"
 #include "ModalSession.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -27,27 +31,51 @@ private:
 
 } // namespace
 
-SavePanelResult FileDialogSavePanel::runModal(const QString &allowedFileType)
+SavePanelResult FileDialogSavePanel::runModal(const SavePanelRequest &request)
 {
-    TypedFileDialog dialog(allowedFileType);
-    configure(dialog, allowedFileType);
+    TypedFileDialog dialog(request.allowedFileType);
+    dialog.setDirectory(startFolder());
+    configure(dialog, request);
     SavePanelResult result;
     {
+        const AboveEveryWindow above(dialog);
         const ModalSession modal;
         result.accepted = dialog.exec() == QDialog::Accepted;
     }
-    const QString chosen = chosenFile(dialog, allowedFileType);
-    if (result.accepted && !chosen.isNull())
+    const QString chosen = chosenFile(dialog, request.allowedFileType);
+    if (result.accepted && !chosen.isNull()) {
         result.path = chosen;
+        rememberFolderOf(chosen);
+    }
     return result;
 }
 
-void FileDialogSavePanel::configure(QFileDialog &dialog, const QString &allowedFileType)
+void FileDialogSavePanel::configure(QFileDialog &dialog, const SavePanelRequest &request)
 {
+    dialog.setWindowTitle(request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("*.%1").arg(allowedFileType));
-    dialog.setDefaultSuffix(allowedFileType);
+    dialog.setNameFilter(request.filter.isEmpty()
+                             ? QStringLiteral("*.%1").arg(request.allowedFileType)
+                             : request.filter);
+    dialog.setDefaultSuffix(request.allowedFileType);
+    if (!request.proposedName.isEmpty())
+        dialog.selectFile(request.proposedName);
+}
+
+QString FileDialogSavePanel::startFolder() const
+{
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void FileDialogSavePanel::rememberFolderOf(const QString &path)
+{
+    m_lastFolder = QFileInfo(path).absolutePath();
 }
 
 QString FileDialogSavePanel::chosenFile(const QFileDialog &dialog, const QString &allowedFileType)

@@ -1,5 +1,6 @@
 #include "MessageBoxAlertPresenter.h"
 
+#include "AboveEveryWindow.h"
 #include "ModalSession.h"
 
 #include <QMessageBox>
@@ -15,9 +16,10 @@ int MessageBoxAlertPresenter::runModal(const Alert &alert)
     for (const QString &title : alert.buttons)
         buttons.append(box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole
                                                               : QMessageBox::RejectRole));
-    if (!buttons.isEmpty())
-        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+    if (alert.defaultButton >= 0 && alert.defaultButton < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(alert.defaultButton)));
     {
+        const AboveEveryWindow above(box);
         const ModalSession modal;
         box.exec();
     }

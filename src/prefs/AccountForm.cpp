@@ -4,9 +4,13 @@
 
 #include "platform/FolderChooser.h"
 #include "platform/Log.h"
+#include "platform/UserDefaults.h"
 #include "prefs/AccountInput.h"
+#include "store/StickiePlistKeys.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QUrl>
 
 AccountForm::AccountForm(FolderChooser &folderChooser, QWidget *parent, CloudAccountFile file)
@@ -18,6 +22,15 @@ AccountForm::AccountForm(FolderChooser &folderChooser, QWidget *parent, CloudAcc
     connect(m_ui->chooseFolderButton, &QAbstractButton::clicked, this, &AccountForm::chooseFolder);
     connect(m_ui->signInButton, &QAbstractButton::clicked, this, &AccountForm::signIn);
     connect(m_ui->signOutButton, &QAbstractButton::clicked, this, &AccountForm::signOut);
+    // Return in any field signs in, as the default button of a dialog would.
+    m_ui->signInButton->setDefault(true);
+    for (QLineEdit *field :
+         {m_ui->folderField, m_ui->serverField, m_ui->passwordField, m_ui->passphraseField}) {
+        connect(field, &QLineEdit::returnPressed, m_ui->signInButton, &QAbstractButton::click);
+        // A message about what was typed goes once it is changed.
+        connect(field, &QLineEdit::textEdited, m_ui->message, &QLabel::clear);
+    }
+    connect(m_ui->folderChoice, &QAbstractButton::toggled, m_ui->message, &QLabel::clear);
     showKind();
     refresh();
 }
@@ -67,6 +80,7 @@ void AccountForm::refresh()
         status += tr(" (end-to-end encrypted)");
     m_ui->accountStatus->setText(status);
     m_ui->signOutButton->setEnabled(account.has_value());
+    m_ui->signInButton->setEnabled(!account.has_value());
     QString sync = m_syncStatus ? m_syncStatus() : QString();
     if (sync.isEmpty() && account)
         sync = tr("No sync reported yet.");
@@ -142,7 +156,12 @@ bool AccountForm::writeAccount(const CloudAccountSettings &account)
     }
     m_ui->passwordField->clear();
     m_ui->passphraseField->clear();
-    m_ui->message->setText(tr("Signed in. Choose iCloud storage above to keep your notes there."));
+    const bool cloudChosen = UserDefaults::standardUserDefaults().integerForKey(
+                                 DefaultsKey::storeOption) == NoteStore::iCloud;
+    m_ui->message->setText(cloudChosen
+                               ? tr("Signed in.")
+                               : tr("Signed in. Choose iCloud storage above to keep your notes "
+                                    "there."));
     refresh();
     emit accountChanged();
     return true;

@@ -4,6 +4,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
+#include "note/ColourPalette.h"
+#include "platform/WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,8 +31,15 @@ ConsoleWindow::ConsoleWindow(AppDelegate &app, QWidget *parent)
         findNext();
     });
 
+    WindowKeys::closeOnEscape(*this);
+    connect(this, &StickieBackgroundView::colourChanged, this, &ConsoleWindow::keepTextReadable);
+    keepTextReadable();
+
     // The application's commands, the colour menu among them, on both right-click menus.
-    addActions(app.applicationMenu().noteActions());
+    // Without Search…: its shortcut finds in the console here.
+    m_menuActions = app.applicationMenu().windowActions();
+    m_menuActions.removeAll(app.applicationMenu().searchAction);
+    addActions(m_menuActions + app.applicationMenu().shortcutOnlyActions());
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
         showTextViewMenu(m_ui->consoleOutputView->viewport()->mapFrom(this, position));
@@ -85,6 +94,12 @@ bool ConsoleWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // Escape closes the find bar before it closes the window.
+    if (watched == m_ui->findField && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
     if (watched == m_ui->findField && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -100,6 +115,26 @@ bool ConsoleWindow::eventFilter(QObject *watched, QEvent *event)
     return StickieBackgroundView::eventFilter(watched, event);
 }
 
+void ConsoleWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        keepTextReadable();
+    StickieBackgroundView::changeEvent(event);
+}
+
+void ConsoleWindow::keepTextReadable()
+{
+    const QColor background = ColourPalette::colourForName(colour());
+    QPalette window = palette();
+    window.setColor(QPalette::WindowText,
+                    ColourPalette::readableTextColour(
+                        QApplication::palette(this).color(QPalette::WindowText), background));
+    setPalette(window);
+    QPalette text = m_ui->consoleOutputView->palette();
+    text.setColor(QPalette::Text, ColourPalette::readableTextColour(darkGray(), background));
+    m_ui->consoleOutputView->setPalette(text);
+}
+
 // The colour menu acts on the key window, so this one becomes key before its menu opens.
 void ConsoleWindow::showTextViewMenu(const QPoint &position)
 {
@@ -108,6 +143,6 @@ void ConsoleWindow::showTextViewMenu(const QPoint &position)
     QMenu *menu = m_ui->consoleOutputView->createStandardContextMenu(position);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    menu->addActions(actions());
+    menu->addActions(m_menuActions);
     menu->popup(m_ui->consoleOutputView->viewport()->mapToGlobal(position));
 }

@@ -1,19 +1,25 @@
 #include "PreferencesWindow.h"
 
+#include "ui_AccountForm.h"
 #include "ui_PreferencesWindow.h"
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
 #include "cloud/SyncedCloudAccount.h"
+#include "note/ColourPalette.h"
 #include "note/NoteTransparency.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowKeys.h"
 #include "prefs/AccountForm.h"
 #include "prefs/SyncStatusWatch.h"
 #include "store/StickiePlistKeys.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -22,7 +28,7 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
     : StickieBackgroundView(parent), m_ui(std::make_unique<Ui::PreferencesWindow>()), m_app(app)
 {
     setWindowFlag(Qt::Window);
-    m_ui->setupUi(this);
+    setUpScrollingForm();
     m_ui->focusTransparencySlider->setRange(
         static_cast<int>(std::lround(NoteTransparency::minimum * sliderScale)),
         static_cast<int>(std::lround(NoteTransparency::maximum * sliderScale)));
@@ -43,12 +49,62 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
     connect(m_ui->focusTransparencySlider, &QSlider::valueChanged, this,
             &PreferencesWindow::sliderMoved);
 
-    addActions(app.applicationMenu().noteActions());
+    wireMovedCommands();
+    // The account form is made after the window's own controls; Tab runs down the window.
+    QWidget *previous = m_accountForm->ui().signInButton;
+    for (QWidget *next : {static_cast<QWidget *>(m_ui->startAtLoginBox),
+                          static_cast<QWidget *>(m_ui->copyLocalToCloudButton),
+                          static_cast<QWidget *>(m_ui->copyCloudToLocalButton),
+                          static_cast<QWidget *>(m_ui->consoleButton)}) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
+
+    WindowKeys::closeOnEscape(*this);
+    connect(this, &StickieBackgroundView::colourChanged, this,
+            &PreferencesWindow::keepTextReadable);
+    keepTextReadable();
+    addActions(app.applicationMenu().windowActions() + app.applicationMenu().shortcutOnlyActions());
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &PreferencesWindow::showWindowMenu);
 }
 
 PreferencesWindow::~PreferencesWindow() = default;
+
+// The form scrolls when the screen is too small for it (a small screen, or a large scale
+// factor); the window's colour shows through.
+void PreferencesWindow::setUpScrollingForm()
+{
+    auto *content = new QWidget;
+    m_ui->setupUi(content);
+    setWindowTitle(content->windowTitle());
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    resize(content->sizeHint().expandedTo(content->size()));
+}
+
+// Commands that act on the application rather than on a note live here, as buttons.
+void PreferencesWindow::wireMovedCommands()
+{
+    ApplicationMenu &menu = m_app.applicationMenu();
+    connect(m_ui->startAtLoginBox, &QAbstractButton::clicked, this, [this, &menu] {
+        menu.startAtLoginAction->trigger();
+        m_ui->startAtLoginBox->setChecked(m_app.startsAtLogin());
+    });
+    connect(m_ui->copyLocalToCloudButton, &QAbstractButton::clicked, menu.copyLocalToCloudAction,
+            &QAction::trigger);
+    connect(m_ui->copyCloudToLocalButton, &QAbstractButton::clicked, menu.copyCloudToLocalAction,
+            &QAction::trigger);
+    connect(m_ui->consoleButton, &QAbstractButton::clicked, menu.consoleAction, &QAction::trigger);
+}
 
 void PreferencesWindow::followAccount(SyncedCloudAccount &account)
 {
@@ -69,7 +125,25 @@ void PreferencesWindow::showEvent(QShowEvent *event)
 {
     showStoredTransparency();
     m_accountForm->refresh();
+    m_ui->startAtLoginBox->setChecked(m_app.startsAtLogin());
     StickieBackgroundView::showEvent(event);
+}
+
+void PreferencesWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        keepTextReadable();
+    StickieBackgroundView::changeEvent(event);
+}
+
+void PreferencesWindow::keepTextReadable()
+{
+    const QColor desktopText = QApplication::palette(this).color(QPalette::WindowText);
+    QPalette readable = palette();
+    readable.setColor(
+        QPalette::WindowText,
+        ColourPalette::readableTextColour(desktopText, ColourPalette::colourForName(colour())));
+    setPalette(readable);
 }
 
 // The note windows read the value from the defaults, so it is stored before they are told.
@@ -87,6 +161,6 @@ void PreferencesWindow::showWindowMenu(const QPoint &position)
     QApplication::setActiveWindow(this);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addActions(actions());
+    menu->addActions(m_app.applicationMenu().windowActions());
     menu->popup(mapToGlobal(position));
 }

@@ -32,8 +32,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void setUpScrollingForm();
+    void wireMovedCommands();
+    // The desktop's text colour where it reads on the window's colour, black or white elsewhere.
+    void keepTextReadable();
     void sliderMoved(int position);
     void showWindowMenu(const QPoint &position);
 

@@ -329,12 +329,14 @@ protected:
             5s);
     }
 
-    // Popup menus are the application's windows without a name.
+    // Popup menus are the application's windows (by the instance name of their WM_CLASS)
+    // without a name.
     int openMenus() const
     {
         const XvfbSession::Result all =
             xvfb.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                          QStringLiteral("--classname"), QStringLiteral("^notelark$")});
+                          QStringLiteral("--classname"),
+                          QStringLiteral("^io\\.github\\.notelark\\.Notelark$")});
         const QList<Window> named = xvfb.visibleWindows();
         int menus = 0;
         for (const QByteArray &line : all.out.split('\n')) {

@@ -70,7 +70,7 @@ protected:
     }
 
     // Right-click on the note's strip, then Preferences… counted from the menu's end: Quit,
-    // the two copy commands, Console, Preferences….
+    // Preferences….
     std::optional<Window> openPreferencesFromMenu(Window note)
     {
         const QRect geometry = xvfb.windowGeometry(note).value_or(QRect());
@@ -82,8 +82,7 @@ protected:
         if (!clicked)
             return std::nullopt;
         QThread::msleep(300);
-        press({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
-               QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
+        press({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
         return xvfb.waitForWindow(QStringLiteral("^Preferences$"));
     }
 
@@ -190,7 +189,8 @@ TEST_F(PreferencesAndConsoleTest, MouseClicksOnTheStoreButtonsAndDragsOfTheSlide
     const auto prefs = xvfb.waitForWindow(QStringLiteral("^Preferences$"));
     ASSERT_TRUE(prefs) << str(app->standardError());
     // Clear of the notes, which a store switch reopens on top of other windows.
-    const QRect placed(700, 100, 460, 520);
+    // Tall enough that the form needs no scroll bar, so the slider keeps its length.
+    const QRect placed(700, 20, 460, 760);
     ASSERT_TRUE(xvfb.moveAndResize(*prefs, placed));
     const QPoint origin = placed.topLeft();
     const auto mouse = [&](const QStringList &steps) { return xvfb.xdotool(steps).succeeded(); };

@@ -78,7 +78,8 @@ TEST(ConsoleDisplayStep, AppendsKeptChunksInDarkGrayAndDropsMarkedOnesWhole)
               QStringLiteral("first line\nhttp load failed, small letters\ngrüß\n"));
     QTextCursor cursor(view.document());
     cursor.setPosition(1);
-    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(Qt::darkGray));
+    // No colour of its own: the window keeps its text colour readable on its background.
+    EXPECT_FALSE(cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
 
     display.displayChunks({QByteArray("nul\0byte\n", 9), QByteArray("next\n")});
     EXPECT_TRUE(view.toPlainText().endsWith(QStringLiteral("byte\nnext\n")));

@@ -27,7 +27,8 @@ TEST(FileDialogSavePanel, EveryNameChosenEndsInTheExtension)
     for (const Case &c : cases) {
         QFileDialog dialog(nullptr, QString(), folder.path());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        FileDialogSavePanel::configure(dialog, QStringLiteral("txt"));
+        FileDialogSavePanel::configure(dialog,
+                                       {QStringLiteral("txt"), QString(), QString(), QString()});
         dialog.selectFile(QString::fromUtf8(c.typed));
         EXPECT_EQ(FileDialogSavePanel::chosenFile(dialog, QStringLiteral("txt")),
                   folder.filePath(QString::fromUtf8(c.chosen)))

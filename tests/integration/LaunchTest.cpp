@@ -60,6 +60,25 @@ TEST(FirstLaunch, ThisMacOnlyStoresLocalChoiceAndOpensOneNewNote)
     EXPECT_TRUE(harness.env.noteFolderEntries().isEmpty());
 }
 
+TEST(FirstLaunch, ReturnTakesTheAnswerThatNeedsNoAccountUnlessOneIsSetUp)
+{
+    const struct {
+        std::optional<QByteArray> token;
+        int defaultButton;
+    } cases[] = {{std::nullopt, 1}, {QByteArray("account"), 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.token ? "signed in" : "no account");
+        AppHarness harness;
+        harness.platform.cloud.token = c.token;
+        harness.platform.alerts.answers = {1};
+        harness.launch(std::nullopt);
+        ASSERT_EQ(harness.platform.alerts.shown.size(), 1u);
+        const Alert &question = harness.platform.alerts.shown.front();
+        EXPECT_EQ(question.buttons, QStringList({"Use iCloud", "This Mac only"}));
+        EXPECT_EQ(question.defaultButton, c.defaultButton);
+    }
+}
+
 TEST(FirstLaunch, UseICloudWithoutAccountFallsBackToLocalNotes)
 {
     AppHarness harness;

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,11 @@ TEST_F(Export, WritesTheExactTextInUtf8WithoutMarkingTheNoteEdited)
     }
     EXPECT_EQ(harness.platform.savePanel.allowedFileTypes,
               std::vector<QString>({QStringLiteral("txt"), QStringLiteral("txt")}));
+    const SavePanelRequest &request = harness.platform.savePanel.requests.front();
+    EXPECT_EQ(request.title, QStringLiteral("Export Note"));
+    EXPECT_EQ(request.filter, QStringLiteral("Text files (*.txt)"));
+    EXPECT_EQ(request.proposedName, QStringLiteral("Grüße 🗒.txt"));
+    EXPECT_EQ(harness.platform.savePanel.requests.back().proposedName, QStringLiteral("Note.txt"));
     EXPECT_EQ(harness.platform.beeper.count, 0);
 }
 
@@ -212,9 +218,15 @@ TEST_F(Export, UnwritableDestinationBeepsAndLogsTheReason)
     harness.platform.savePanel.answers = {{true, destination("missing/folder/note.txt")},
                                           {true, destination("a folder.txt")}};
     LogCapture log;
+    QSignalSpy notices(&harness.app(), &AppDelegate::failureNotice);
     exportAndRun();
     exportAndRun();
     EXPECT_EQ(harness.platform.beeper.count, 2);
+    // Beyond the beep, the user is told which file and why.
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices.at(0).at(1).toString().startsWith(destination("missing/folder/note.txt")));
+    EXPECT_TRUE(notices.at(1).at(1).toString().startsWith(destination("a folder.txt") + ' '));
+    EXPECT_GT(notices.at(1).at(1).toString().size(), destination("a folder.txt").size() + 20);
     const QStringList failures = log.lines().filter(QRegularExpression("^unable to save file: .+"));
     EXPECT_EQ(failures.size(), 2) << log.lines().join('\n').toStdString();
     EXPECT_FALSE(note->isWindowEdited());
@@ -270,7 +282,7 @@ TEST_F(NoteCommands, EveryNoteCarriesTheCommandsAndTheirShortcuts)
 {
     QStringList commands;
     for (const QAction *action : note->window()->actions())
-        commands.append(action->text());
+        commands.append(QString(action->text()).remove(u'&'));
     for (const char *command :
          {"New Note", "Close Note", "Colour", "Font…", "Text Colour…", "Export…", "Quit"})
         EXPECT_TRUE(commands.contains(QString::fromUtf8(command))) << command;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -209,10 +210,18 @@ TEST_F(NoteManager, FailedDeletionsLogBeepAndRebuildTheList)
         {"leading dot", closed(".victim", "t"), folder},
         {"name as number", {{K::name, 1}}, folder},
     };
+    QSignalSpy notices(&harness.app(), &AppDelegate::failureNotice);
     for (const Case &c : cases) {
         LogCapture log;
         const int beeps = harness.platform.beeper.count;
+        notices.clear();
         manager->permanentlyDeleteMatch(c.record);
+        // A desktop often keeps the beep silent: the user is also told which and why.
+        ASSERT_EQ(notices.size(), 1) << c.what;
+        const QString told = notices.first().at(1).toString();
+        const QString lead = c.location + " could not be deleted: ";
+        EXPECT_TRUE(told.startsWith(lead) && told.size() > lead.size() + 5)
+            << c.what << ": " << told.toStdString();
         EXPECT_TRUE(
             log.contains("Unable to delete stickie. The location of the file is: " + c.location))
             << c.what << ": " << log.lines().join(" | ").toStdString();

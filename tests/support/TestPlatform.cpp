@@ -25,9 +25,10 @@ int ScriptedAlertPresenter::runModal(const Alert &alert)
     return nextAnswer(answers, 0);
 }
 
-SavePanelResult ScriptedSavePanel::runModal(const QString &allowedFileType)
+SavePanelResult ScriptedSavePanel::runModal(const SavePanelRequest &request)
 {
-    allowedFileTypes.push_back(allowedFileType);
+    allowedFileTypes.push_back(request.allowedFileType);
+    requests.push_back(request);
     return nextAnswer(answers, SavePanelResult());
 }
 

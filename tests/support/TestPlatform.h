@@ -26,9 +26,10 @@ public:
 class ScriptedSavePanel : public SavePanel
 {
 public:
-    SavePanelResult runModal(const QString &allowedFileType) override;
+    SavePanelResult runModal(const SavePanelRequest &request) override;
     std::deque<SavePanelResult> answers;   // a cancelled panel when the script runs out
     std::vector<QString> allowedFileTypes; // one entry per panel shown
+    std::vector<SavePanelRequest> requests;
 };
 
 class CountingBeeper : public Beeper

@@ -2,6 +2,7 @@
 #include "app/ApplicationIcon.h"
 #include "app/ApplicationMenu.h"
 #include "app/ApplicationPlatform.h"
+#include "app/Translations.h"
 #include "browsers/NoteBrowsers.h"
 #include "cli/CommandLine.h"
 #include "cli/InstanceClient.h"
@@ -28,6 +29,8 @@
 #include <malloc.h>
 
 namespace {
+
+constexpr char desktopEntryId[] = "io.github.notelark.Notelark";
 
 std::optional<int> answeredWithoutInstance(const CommandLine &commandLine)
 {
@@ -62,6 +65,14 @@ void preferX11OnWayland()
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// Docks and launchers tie a window to its desktop entry by WM_CLASS (its instance name comes
+// from RESOURCE_NAME) or, on Wayland, by the app id that the desktop file name sets.
+void nameWindowsAfterDesktopEntry()
+{
+    if (!qEnvironmentVariableIsSet("RESOURCE_NAME"))
+        qputenv("RESOURCE_NAME", desktopEntryId);
 }
 
 } // namespace
@@ -113,12 +124,14 @@ int main(int argc, char **argv)
         return 1;
     }
     preferX11OnWayland();
+    nameWindowsAfterDesktopEntry();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Notelark"));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.notelark.Notelark"));
+    QApplication::setDesktopFileName(QString::fromLatin1(desktopEntryId));
     QApplication::setWindowIcon(ApplicationIcon::forWindows());
     QApplication::setQuitOnLastWindowClosed(false);
+    Translations::install(app);
     const CursorBlinkTimeout blinkTimeout;
 
     instance.claim();

@@ -30,12 +30,16 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     connect(textColourAction, &QAction::triggered, &m_app, [this] { m_app.showTextColourPanel(); });
     exportAction = addCommand(tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, &m_app, [this] { m_app.exportStickie(); });
-    keepAboveAction =
-        addCommand(tr("Keep Above Others"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
-    keepAboveAction->setCheckable(true);
-    connect(keepAboveAction, &QAction::triggered, &m_app,
-            [this] { keepAboveAction->setChecked(m_app.toggleKeepAbove()); });
+    addDesktopPlaceCommands();
+    deleteNoteAction =
+        addCommand(tr("Delete Note…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    connect(deleteNoteAction, &QAction::triggered, &m_app, [this] { m_app.deleteKeyStickie(); });
     addMenuSeparator();
+    hideAllAction =
+        addCommand(tr("Hide All Notes"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    connect(hideAllAction, &QAction::triggered, &m_app, [this] { m_app.toggleAllStickies(); });
+    connect(&m_app, &AppDelegate::stickiesHiddenChanged, this,
+            &ApplicationMenu::showWhatHidingDoesNext);
     noteManagerAction =
         addCommand(tr("Note &Manager…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     searchAction = addCommand(tr("&Search…"), QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -68,9 +72,45 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
 
 ApplicationMenu::~ApplicationMenu() = default;
 
+void ApplicationMenu::addDesktopPlaceCommands()
+{
+    keepAboveAction =
+        addCommand(tr("Keep Above Others"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    keepAboveAction->setCheckable(true);
+    connect(keepAboveAction, &QAction::triggered, &m_app, [this] {
+        m_app.toggleKeepAbove();
+        refreshCheckStates();
+    });
+    keepBelowAction =
+        addCommand(tr("Keep Below Others"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    keepBelowAction->setCheckable(true);
+    connect(keepBelowAction, &QAction::triggered, &m_app, [this] {
+        m_app.toggleKeepBelow();
+        refreshCheckStates();
+    });
+    allWorkspacesAction =
+        addCommand(tr("Show on All Workspaces"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    allWorkspacesAction->setCheckable(true);
+    connect(allWorkspacesAction, &QAction::triggered, &m_app, [this] {
+        m_app.toggleOnAllWorkspaces();
+        refreshCheckStates();
+    });
+}
+
+void ApplicationMenu::showWhatHidingDoesNext()
+{
+    const bool hidden = m_app.stickiesHidden();
+    hideAllAction->setText(hidden ? tr("Show All Notes") : tr("Hide All Notes"));
+    if (m_tray)
+        m_tray->setToolTip(hidden ? tr("Notelark: click to show every note")
+                                  : tr("Notelark: click to hide every note"));
+}
+
 void ApplicationMenu::refreshCheckStates()
 {
     keepAboveAction->setChecked(m_app.keyStickieKeptAbove());
+    keepBelowAction->setChecked(m_app.keyStickieKeptBelow());
+    allWorkspacesAction->setChecked(m_app.keyStickieOnAllWorkspaces());
     startAtLoginAction->setChecked(m_app.startsAtLogin());
 }
 
@@ -126,11 +166,11 @@ void ApplicationMenu::showTrayIcon()
     if (!QSystemTrayIcon::isSystemTrayAvailable() || m_tray)
         return;
     m_tray = new QSystemTrayIcon(ApplicationIcon::scalable(), this);
-    m_tray->setToolTip(tr("Notelark: click to bring every note forward"));
     m_tray->setContextMenu(m_menu.get());
+    showWhatHidingDoesNext();
     connect(m_tray, &QSystemTrayIcon::activated, &m_app, [this](auto reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            m_app.bringAllStickiesForward();
+            m_app.toggleAllStickies();
     });
     m_tray->show();
 }

@@ -37,6 +37,11 @@ public:
     QAction *noteManagerAction = nullptr;
     QAction *searchAction = nullptr;
     QAction *keepAboveAction = nullptr;
+    QAction *keepBelowAction = nullptr;
+    QAction *allWorkspacesAction = nullptr;
+    QAction *deleteNoteAction = nullptr;
+    // "Hide All Notes" or "Show All Notes", whichever it does now.
+    QAction *hideAllAction = nullptr;
     QAction *startAtLoginAction = nullptr;
     QAction *quitAction = nullptr;
     QAction *preferencesAction = nullptr;
@@ -50,6 +55,9 @@ private:
     void addColourMenu();
     void addPreferencesCommands();
     void addMenuSeparator();
+    void addDesktopPlaceCommands();
+    // The tray's tooltip and Hide/Show All Notes say what they do next.
+    void showWhatHidingDoesNext();
 
     AppDelegate &m_app;
     std::unique_ptr<QMenu> m_menu;

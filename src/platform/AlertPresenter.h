@@ -8,6 +8,8 @@ struct Alert {
     QString messageText;
     QString informativeText;
     QStringList buttons;
+    // When not empty, a check box of this title under the text ("Don't ask again").
+    QString suppressionButtonTitle = {};
 };
 
 class AlertPresenter
@@ -16,4 +18,9 @@ public:
     virtual ~AlertPresenter() = default;
     // Runs the alert modally; returns the index of the button that closed it (0 = first).
     virtual int runModal(const Alert &alert) = 0;
+    // Whether the last alert's suppression check box was ticked when it closed.
+    bool suppressionButtonChecked() const { return m_suppressionChecked; }
+
+protected:
+    bool m_suppressionChecked = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ModalSession.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -15,12 +16,15 @@ int MessageBoxAlertPresenter::runModal(const Alert &alert)
     for (const QString &title : alert.buttons)
         buttons.append(box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole
                                                               : QMessageBox::RejectRole));
+    if (!alert.suppressionButtonTitle.isEmpty())
+        box.setCheckBox(new QCheckBox(alert.suppressionButtonTitle));
     if (!buttons.isEmpty())
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
     {
         const ModalSession modal;
         box.exec();
     }
+    m_suppressionChecked = box.checkBox() && box.checkBox()->isChecked();
     const int index = static_cast<int>(buttons.indexOf(box.clickedButton()));
     // Closing the box by other means counts as the last button, the safe answer.
     return index >= 0 ? index : static_cast<int>(buttons.size()) - 1;

@@ -43,6 +43,8 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
     connect(m_ui->focusTransparencySlider, &QSlider::valueChanged, this,
             &PreferencesWindow::sliderMoved);
 
+    connectDesktopBox();
+
     addActions(app.applicationMenu().noteActions());
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &PreferencesWindow::showWindowMenu);
@@ -68,8 +70,35 @@ void PreferencesWindow::showStoredTransparency()
 void PreferencesWindow::showEvent(QShowEvent *event)
 {
     showStoredTransparency();
+    showDesktopChoices();
     m_accountForm->refresh();
     StickieBackgroundView::showEvent(event);
+}
+
+void PreferencesWindow::connectDesktopBox()
+{
+    showDesktopChoices();
+    connect(m_ui->showNotesInTaskbarBox, &QAbstractButton::toggled, this,
+            [this](bool shown) { m_app.setNotesShownInTaskbar(shown); });
+    connect(m_ui->newNotesOnAllWorkspacesBox, &QAbstractButton::toggled, this, [](bool on) {
+        UserDefaults::standardUserDefaults().setObject(on, DefaultsKey::newNotesOnAllWorkspaces);
+    });
+    connect(m_ui->askBeforeTrashingBox, &QAbstractButton::toggled, this, [](bool ask) {
+        UserDefaults::standardUserDefaults().setObject(!ask, DefaultsKey::trashNotesWithoutAsking);
+    });
+}
+
+void PreferencesWindow::showDesktopChoices()
+{
+    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QSignalBlocker taskbar(m_ui->showNotesInTaskbarBox);
+    const QSignalBlocker workspaces(m_ui->newNotesOnAllWorkspacesBox);
+    const QSignalBlocker ask(m_ui->askBeforeTrashingBox);
+    m_ui->showNotesInTaskbarBox->setChecked(defaults.boolForKey(DefaultsKey::showNotesInTaskbar));
+    m_ui->newNotesOnAllWorkspacesBox->setChecked(
+        defaults.boolForKey(DefaultsKey::newNotesOnAllWorkspaces));
+    m_ui->askBeforeTrashingBox->setChecked(
+        !defaults.boolForKey(DefaultsKey::trashNotesWithoutAsking));
 }
 
 // The note windows read the value from the defaults, so it is stored before they are told.

@@ -35,6 +35,9 @@ protected:
 
 private:
     void sliderMoved(int position);
+    // The "On the desktop" box: its check boxes as the defaults hold them, and their changes.
+    void connectDesktopBox();
+    void showDesktopChoices();
     void showWindowMenu(const QPoint &position);
 
     std::unique_ptr<Ui::PreferencesWindow> m_ui;

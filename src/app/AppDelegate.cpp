@@ -439,6 +439,7 @@ void AppDelegate::placeNewStickie(StickieWindowController &controller)
 
 void AppDelegate::focusStickieWithName(const QString &name)
 {
+    showAllStickies();
     if (!windowControllers)
         return;
     for (const auto &controller : *windowControllers) {

@@ -180,3 +180,20 @@ TEST_F(WindowManagerHints, HiddenNotesStayOpenAndComeBackFromTheCommandLineOrAtT
     app = launch();
     EXPECT_TRUE(xvfb.waitForWindowCount(2, "^(first|second)$")) << str(app->standardError());
 }
+
+TEST_F(WindowManagerHints, ThePreferenceListsTheNotesInTheTaskbarAgain)
+{
+    const QString defaultsFile = profile.home() + "/.config/Notelark2/defaults.plist";
+    auto defaults = PropertyList::dictionaryWithContentsOfFile(defaultsFile).value();
+    defaults.insert("showNotesInTaskbar", true);
+    ASSERT_TRUE(PropertyList::writeToFile(defaults, defaultsFile));
+    writeNote("20260101090000001", "listed");
+
+    const auto app = launch();
+    const auto listed = xvfb.waitForWindow("^listed$");
+    ASSERT_TRUE(listed) << str(app->standardError());
+    // Mapped by now: whatever the window manager was told is on the window.
+    ASSERT_TRUE(waitUntil([&] { return properties(*listed).contains("_NET_WM_DESKTOP"); }));
+    EXPECT_FALSE(properties(*listed).contains("SKIP_TASKBAR")) << str(properties(*listed));
+    EXPECT_FALSE(properties(*listed).contains("SKIP_PAGER")) << str(properties(*listed));
+}

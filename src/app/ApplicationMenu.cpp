@@ -40,6 +40,8 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     connect(hideAllAction, &QAction::triggered, &m_app, [this] { m_app.toggleAllStickies(); });
     connect(&m_app, &AppDelegate::stickiesHiddenChanged, this,
             &ApplicationMenu::showWhatHidingDoesNext);
+    // The application is still being made: its notes are not hidden yet.
+    showWhatHidingDoesNext(false);
     noteManagerAction =
         addCommand(tr("Note &Manager…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     searchAction = addCommand(tr("&Search…"), QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -97,13 +99,19 @@ void ApplicationMenu::addDesktopPlaceCommands()
     });
 }
 
-void ApplicationMenu::showWhatHidingDoesNext()
+void ApplicationMenu::showWhatHidingDoesNext(bool hidden)
 {
-    const bool hidden = m_app.stickiesHidden();
     hideAllAction->setText(hidden ? tr("Show All Notes") : tr("Hide All Notes"));
+    m_trayToolTip = hidden ? tr("Notelark: click to show every note")
+                           : tr("Notelark: click to hide every note");
     if (m_tray)
-        m_tray->setToolTip(hidden ? tr("Notelark: click to show every note")
-                                  : tr("Notelark: click to hide every note"));
+        m_tray->setToolTip(m_trayToolTip);
+}
+
+void ApplicationMenu::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger)
+        m_app.toggleAllStickies();
 }
 
 void ApplicationMenu::refreshCheckStates()
@@ -167,10 +175,7 @@ void ApplicationMenu::showTrayIcon()
         return;
     m_tray = new QSystemTrayIcon(ApplicationIcon::scalable(), this);
     m_tray->setContextMenu(m_menu.get());
-    showWhatHidingDoesNext();
-    connect(m_tray, &QSystemTrayIcon::activated, &m_app, [this](auto reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            m_app.toggleAllStickies();
-    });
+    showWhatHidingDoesNext(m_app.stickiesHidden());
+    connect(m_tray, &QSystemTrayIcon::activated, this, &ApplicationMenu::trayActivated);
     m_tray->show();
 }

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -25,6 +27,10 @@ public:
     QMenu *menu() const { return m_menu.get(); }
     // Shows the tray icon when the desktop has a tray.
     void showTrayIcon();
+    // A click on the tray icon: the left button hides every note or shows them all in front.
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
+    // What the tray icon's tooltip says the next click does.
+    QString trayToolTip() const { return m_trayToolTip; }
     // The checkable commands show the key note's and the autostart file's state as they are now.
     void refreshCheckStates();
 
@@ -57,10 +63,11 @@ private:
     void addMenuSeparator();
     void addDesktopPlaceCommands();
     // The tray's tooltip and Hide/Show All Notes say what they do next.
-    void showWhatHidingDoesNext();
+    void showWhatHidingDoesNext(bool hidden);
 
     AppDelegate &m_app;
     std::unique_ptr<QMenu> m_menu;
     QList<QAction *> m_noteActions;
     QSystemTrayIcon *m_tray = nullptr;
+    QString m_trayToolTip;
 };

@@ -202,6 +202,15 @@ TEST_F(DesktopCommands, HiddenNotesStayOpenInTheirRecordsAndComeBackWhenShownOrA
     const QList<bool> allHidden{false, false, false};
     const QList<bool> openShown{true, true, false};
 
+    EXPECT_EQ(menu().trayToolTip(), "Notelark: click to hide every note");
+    menu().trayActivated(QSystemTrayIcon::Context); // the right button only opens the menu
+    EXPECT_EQ(shown(), openShown);
+    menu().trayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(shown(), allHidden);
+    EXPECT_EQ(menu().trayToolTip(), "Notelark: click to show every note");
+    menu().trayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(shown(), openShown);
+
     menu().hideAllAction->trigger();
     EXPECT_EQ(shown(), allHidden);
     EXPECT_EQ(menu().hideAllAction->text(), "Show All Notes");

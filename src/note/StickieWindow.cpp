@@ -271,9 +271,10 @@ void StickieWindow::setDesktopHints(DesktopWindowHints::Hints hints)
 {
     if (hints == m_desktopHints)
         return;
+    const bool leavingAllWorkspaces = m_desktopHints.onAllWorkspaces && !hints.onAllWorkspaces;
     m_desktopHints = hints;
     if (isVisible())
-        DesktopWindowHints::request(*this, hints);
+        DesktopWindowHints::request(*this, hints, leavingAllWorkspaces);
 }
 
 void StickieWindow::showEvent(QShowEvent *event)

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-// The desktop's Trash (the freedesktop specification, as file managers keep it): files moved
+// The desktop's Trash (freedesktop.org's layout, which file managers keep): files moved
 // there can be put back where they were from any file manager.
 class DesktopTrash
 {

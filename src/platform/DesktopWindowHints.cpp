@@ -48,21 +48,6 @@ xcb_window_t rootOf(xcb_connection_t *connection)
     return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-QList<xcb_atom_t> atomsOf(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
-{
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
-    QList<xcb_atom_t> atoms;
-    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM)
-        return atoms;
-    const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
-        atoms.append(values[i]);
-    return atoms;
-}
-
 std::optional<quint32> cardinalOf(xcb_connection_t *connection, xcb_window_t window,
                                   xcb_atom_t property)
 {
@@ -93,27 +78,22 @@ void sendToRoot(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t ty
 
 } // namespace
 
-// Qt merges its own states into what the property holds when it maps the window, so these
-// stay beside its above and below.
+// Qt adds its own states (above, below, modal…) to the property as it maps the window, so these
+// replace whatever an earlier showing left there.
 void DesktopWindowHints::writeBeforeMapping(QWidget &widget, Hints hints)
 {
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
     const auto window = static_cast<xcb_window_t>(widget.winId());
-    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t taskbar = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    const xcb_atom_t pager = atom(connection, "_NET_WM_STATE_SKIP_PAGER");
-    const xcb_atom_t sticky = atom(connection, "_NET_WM_STATE_STICKY");
-    QList<xcb_atom_t> atoms = atomsOf(connection, window, state);
-    atoms.removeAll(taskbar);
-    atoms.removeAll(pager);
-    atoms.removeAll(sticky);
+    QList<xcb_atom_t> atoms;
     if (hints.skipTaskbar)
-        atoms << taskbar << pager;
+        atoms << atom(connection, "_NET_WM_STATE_SKIP_TASKBAR")
+              << atom(connection, "_NET_WM_STATE_SKIP_PAGER");
     if (hints.onAllWorkspaces)
-        atoms << sticky;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+        atoms << atom(connection, "_NET_WM_STATE_STICKY");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
+                        atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<quint32>(atoms.size()), atoms.constData());
     const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
     // Without the property the window manager puts the window on the workspace in view.
@@ -125,7 +105,7 @@ void DesktopWindowHints::writeBeforeMapping(QWidget &widget, Hints hints)
     xcb_flush(connection);
 }
 
-void DesktopWindowHints::request(QWidget &widget, Hints hints)
+void DesktopWindowHints::request(QWidget &widget, Hints hints, bool leavingAllWorkspaces)
 {
     xcb_connection_t *connection = x11Connection();
     if (!connection)
@@ -140,12 +120,14 @@ void DesktopWindowHints::request(QWidget &widget, Hints hints)
                {hints.onAllWorkspaces ? addState : removeState,
                 atom(connection, "_NET_WM_STATE_STICKY"), XCB_ATOM_NONE, fromApplication});
     // Leaving every workspace means staying on the one in view.
-    const quint32 workspace =
-        hints.onAllWorkspaces
-            ? allWorkspaces
-            : cardinalOf(connection, rootOf(connection), atom(connection, "_NET_CURRENT_DESKTOP"))
-                  .value_or(0);
-    sendToRoot(connection, window, atom(connection, "_NET_WM_DESKTOP"),
-               {workspace, fromApplication});
+    if (hints.onAllWorkspaces || leavingAllWorkspaces) {
+        const quint32 workspace = hints.onAllWorkspaces
+                                      ? allWorkspaces
+                                      : cardinalOf(connection, rootOf(connection),
+                                                   atom(connection, "_NET_CURRENT_DESKTOP"))
+                                            .value_or(0);
+        sendToRoot(connection, window, atom(connection, "_NET_WM_DESKTOP"),
+                   {workspace, fromApplication});
+    }
     xcb_flush(connection);
 }

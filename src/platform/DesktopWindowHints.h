@@ -17,6 +17,7 @@ public:
     // For a window about to be mapped: written as its properties, which the window manager
     // reads when it takes the window on.
     static void writeBeforeMapping(QWidget &window, Hints hints);
-    // For a mapped window: asks the window manager to change its state to these hints.
-    static void request(QWidget &window, Hints hints);
+    // For a mapped window: asks the window manager to change its state to these hints; a window
+    // that leaves every workspace stays on the one in view.
+    static void request(QWidget &window, Hints hints, bool leavingAllWorkspaces = false);
 };

@@ -131,6 +131,15 @@ TEST_F(WindowManagerHints, NotesTellTheWindowManagerWhereTheyLiveAlsoAfterARelau
     })) << str(properties(*plainAgain));
     EXPECT_TRUE(properties(*underAgain).contains("_NET_WM_STATE_BELOW"))
         << str(properties(*underAgain));
+    // Off again: back on the workspace in view only, and the record loses the key.
+    ASSERT_TRUE(xvfb.key(*plainAgain, "ctrl+shift+k"));
+    EXPECT_TRUE(waitUntil([&] {
+        return properties(*plainAgain).contains("_NET_WM_DESKTOP(CARDINAL) = 0");
+    })) << str(properties(*plainAgain));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto record = profile.record("20260101090000003");
+        return record && !record->contains("onAllWorkspaces");
+    })) << str(app->standardError());
 
     // The other windows are ordinary ones, in the taskbar.
     ASSERT_TRUE(xvfb.key(*plainAgain, "ctrl+comma"));

@@ -7,9 +7,10 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     libssl-dev openssl libplist-dev
-    redis-server libhiredis-dev
+    redis-server libhiredis-dev libxcb1-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core openbox
+    xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core
+    openbox weston xwayland
     qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     clang libfuzzer-14-dev
     dpkg-dev fakeroot file librsvg2-bin help2man desktop-file-utils appstream lintian

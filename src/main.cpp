@@ -114,7 +114,9 @@ int main(int argc, char **argv)
         QCoreApplication client(argc, argv);
         return InstanceClient::send(instance, commandLine, stderr);
     }
-    if (commandLine.action == CommandLine::Action::Quit) {
+    // Nothing runs whose notes could be hidden, or that could quit.
+    if (commandLine.action == CommandLine::Action::Quit ||
+        commandLine.action == CommandLine::Action::HideAll) {
         std::fprintf(stderr, "notelark: Notelark is not running\n");
         return 1;
     }

@@ -85,6 +85,9 @@ void AppDelegate::applicationDidFinishLaunching()
         {DefaultsKey::nonFocusTransparency, QVariant(0.97f)},
         {DefaultsKey::verbosity, QVariant(qint64(0))},
         {DefaultsKey::storeOption, QVariant(NoteStore::local)},
+        {DefaultsKey::showNotesInTaskbar, false},
+        {DefaultsKey::newNotesOnAllWorkspaces, false},
+        {DefaultsKey::trashNotesWithoutAsking, false},
     });
     if (defaults->integerForKey(DefaultsKey::storeOption) == NoteStore::local)
         initialiseAppWithLocalStorage();
@@ -145,7 +148,7 @@ bool AppDelegate::initialiseAppWithLocalStorage()
     // The records were parsed on the reader threads, whose free memory their allocator would
     // keep for good: a folder of thousands of closed notes leaves none of it behind.
     ::malloc_trim(0);
-    if (opened && !m_keptStickie)
+    if (opened && !m_keptStickie && !m_stickiesHidden)
         windowControllers->back()->showWindow();
     defaults->setInteger(NoteStore::local, DefaultsKey::notesLoadedFrom);
     if (opened)
@@ -265,17 +268,20 @@ void AppDelegate::implementStickieFromPlist(const QVariantMap &plist)
     applyFont(*controller, record);
     applyFontColour(*controller, record);
     applyPosition(*controller, record);
+    applyDesktopPlace(*controller, record);
     // Placing the window raised its flag; a shown note that stands just where its record says
     // has nothing new to save, and a thousand of them would all be written again.
     if (record.visible && standsAsRecorded(*controller->window(), record))
         controller->window()->setDocumentEdited(false);
-    controller->setKeptAbove(record.keepAbove);
     if (record.expandedHeight)
         controller->setExpandedHeight(shownHeight(*record.expandedHeight));
     // The window is made with the title its text gives, rather than told a second one; a
     // record without text is a note without text, not a new note.
     controller->setWindowTitle(text.value_or(QString()));
-    if (m_keptStickie || m_openingWithoutFocus) {
+    if (m_stickiesHidden && record.visible) {
+        // A load while the notes are hidden keeps them hidden.
+        controller->setSetAside(true);
+    } else if (m_keptStickie || m_openingWithoutFocus) {
         // Shown behind the key note, and as clear as any note that is not key.
         controller->updateWindowTransparency();
         controller->window()->show();
@@ -394,10 +400,22 @@ bool AppDelegate::standsAsRecorded(StickieWindow &window, const StickieRecord &r
                                             record.origin);
 }
 
+void AppDelegate::applyDesktopPlace(StickieWindowController &controller,
+                                    const StickieRecord &record)
+{
+    controller.setShownInTaskbar(notesShownInTaskbar());
+    controller.setOnAllWorkspaces(record.onAllWorkspaces);
+    controller.setKeptAbove(record.keepAbove);
+    controller.setKeptBelow(record.keepBelow);
+}
+
 void AppDelegate::newStickie()
 {
+    showAllStickies();
     auto controller = std::make_unique<StickieWindowController>(stickieLayout);
     controller->setStickieAutosaveName(getUniqueName());
+    controller->setShownInTaskbar(notesShownInTaskbar());
+    controller->setOnAllWorkspaces(defaults->boolForKey(DefaultsKey::newNotesOnAllWorkspaces));
     placeNewStickie(*controller);
     controller->showWindow();
     // Only the user's changes make a new note worth storing, not where the cascade put it.
@@ -423,6 +441,7 @@ void AppDelegate::placeNewStickie(StickieWindowController &controller)
 
 void AppDelegate::focusStickieWithName(const QString &name)
 {
+    showAllStickies();
     if (!windowControllers)
         return;
     for (const auto &controller : *windowControllers) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TrashedStickie.h"
 #include "platform/Platform.h"
 #include "platform/PropertyList.h"
 #include "platform/SaveFailureLog.h"
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class ApplicationMenu;
@@ -76,13 +78,26 @@ public:
     // Every open note to the front (the tray icon's click).
     void bringAllStickiesForward();
 
-    // --- desktop: start at login, keep above ---
+    // --- desktop: start at login, above or below, workspaces, the taskbar, hiding ---
     bool startsAtLogin() const;
     void setStartsAtLogin(bool start);
     bool keyStickieKeptAbove() const;
-    // Flips Keep Above Others of the key note; the next pass stores it with the note. The
-    // note's new state.
+    bool keyStickieKeptBelow() const;
+    bool keyStickieOnAllWorkspaces() const;
+    // Flip Keep Above Others, Keep Below Others or Show on All Workspaces of the key note; the
+    // next pass stores it with the note. The note's new state.
     bool toggleKeepAbove();
+    bool toggleKeepBelow();
+    bool toggleOnAllWorkspaces();
+    // "Show notes in the taskbar": every note follows at once.
+    bool notesShownInTaskbar() const;
+    void setNotesShownInTaskbar(bool shown);
+    // Hide All Notes and Show All Notes (in front). Hidden notes stay open: they are saved as
+    // open and come back at the next launch. Any note brought forward shows them all again.
+    bool stickiesHidden() const { return m_stickiesHidden; }
+    void hideAllStickies();
+    void showAllStickies();
+    void toggleAllStickies();
 
     // --- note record: names, folder, text encryption ---
     QString getUniqueName();
@@ -131,9 +146,16 @@ public:
     // Every record of the store the notes on screen came from, in listing or array order;
     // empty when none were loaded or no cloud account is known.
     QList<QVariantMap> getPlistsFromStoreInUse();
-    // Deletes the note from the store in use: its file in the note folder, or its element of
-    // the cloud array. false, with a log line and a beep, when it could not.
-    bool deleteStickieFromStore(const QVariantMap &plist);
+    // Moves the note of the store in use (its file in the note folder, or its element of the
+    // cloud array) to the desktop's Trash, as a note file that opens again once put back into
+    // the note folder; a window it still has goes. When it cannot, the note stays where it
+    // was, the log says why, the beep sounds, and the reason comes back.
+    std::variant<TrashedStickie, QString> deleteStickieFromStore(const QVariantMap &plist);
+    // Puts a deleted note back into the store it came from (a cloud note on every machine) and
+    // takes its copy out of the Trash; false, with a log line, when it could not.
+    bool undoDeletion(const TrashedStickie &trashed);
+    // Delete Note… on the key note: asks first, unless the user said not to ask again.
+    void deleteKeyStickie();
     // Opens the note's window, or brings it forward when the note already has one.
     void restoreStickie(const QVariantMap &plist);
 
@@ -190,6 +212,8 @@ signals:
     // A failure the user must hear of beyond the beep (which a desktop often keeps silent):
     // what failed, and which file or note and why.
     void failureNotice(const QString &summary, const QString &details);
+    // Hide All Notes or Show All Notes took effect.
+    void stickiesHiddenChanged(bool hidden);
 
 private:
     void reportSaveResult(StickieWindowController &controller, bool saved);
@@ -199,6 +223,8 @@ private:
     void closeAllStickies();
     bool isNameTaken(const QString &name);
     void placeNewStickie(StickieWindowController &controller);
+    // Where the window manager keeps a note: taskbar, workspaces, above or below.
+    void applyDesktopPlace(StickieWindowController &controller, const StickieRecord &record);
     void keepUndecryptableNote(const QString &name, const std::optional<QString> &text);
     bool adoptFileNameWhenUnnamed(const QString &fileName, QVariantMap &plist);
     bool claimOwnName(const QString &folder, const QString &fileName, QVariantMap &plist,
@@ -214,9 +240,13 @@ private:
     static bool standsAsRecorded(StickieWindow &window, const StickieRecord &record);
     QVariantMap plistFromController(StickieWindowController &controller);
     QList<QVariantMap> getClosedAndOpenPlistsFromiCloudStorage();
-    bool deleteStickieFromLocalStorage(const QVariantMap &plist);
-    bool deleteStickieFromiCloudStorage(const QVariantMap &plist);
-    void failedToDelete(const QString &location, const QString &reason);
+    std::variant<TrashedStickie, QString> deleteStickieFromLocalStorage(const QVariantMap &plist);
+    std::variant<TrashedStickie, QString> deleteStickieFromiCloudStorage(const QVariantMap &plist);
+    // Writes a cloud note into the note folder and moves that file to the Trash.
+    std::optional<QString> trashCloudNote(QVariantMap element, QString &why);
+    bool putBackIntoLocalStorage(const TrashedStickie &trashed);
+    bool putBackIntoiCloudStorage(const TrashedStickie &trashed);
+    QString failedToDelete(const QString &location, const QString &reason);
     void dropControllersNamed(const QString &name);
     // What the user can change in a note, beyond where the window stands.
     static QVariantList contentOf(StickieWindowController &controller);
@@ -257,4 +287,5 @@ private:
     // While a load opens its windows: none of them takes the keyboard as it opens.
     bool m_openingWithoutFocus = false;
     SaveFailureLog m_saveFailures;
+    bool m_stickiesHidden = false;
 };

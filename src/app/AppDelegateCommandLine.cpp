@@ -38,6 +38,19 @@ std::optional<QString> AppDelegate::answerLaunchRequest(const QString &command,
     }
     if (command == SingleInstance::showCommand)
         return showStickieNamed(argument);
+    if (command == SingleInstance::toggleCommand) {
+        toggleAllStickies();
+        return std::nullopt;
+    }
+    if (command == SingleInstance::hideAllCommand) {
+        hideAllStickies();
+        return std::nullopt;
+    }
+    if (command == SingleInstance::showAllCommand) {
+        showAllStickies();
+        bringAllStickiesForward();
+        return std::nullopt;
+    }
     if (command == SingleInstance::quitCommand) {
         // After the answer has gone out; the asker waits for the process to end.
         QTimer::singleShot(0, this, &AppDelegate::terminate);
@@ -61,6 +74,7 @@ void AppDelegate::newStickieWithText(const QString &text)
 
 std::optional<QString> AppDelegate::showStickieNamed(const QString &name)
 {
+    showAllStickies();
     if (windowControllers) {
         for (const auto &controller : *windowControllers) {
             if (controller->stickieAutosaveName() != name)

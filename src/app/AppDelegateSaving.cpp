@@ -55,7 +55,8 @@ QVariantMap AppDelegate::plistFromController(StickieWindowController &controller
     StickieWindow *window = controller.window();
     QVariantMap plist;
     plist.insert(StickiePlistKey::text, encryptString(controller.getText(), passphrase));
-    plist.insert(StickiePlistKey::visible, window->isVisible());
+    // A note hidden with the others is still open.
+    plist.insert(StickiePlistKey::visible, window->isVisible() || controller.isSetAside());
     plist.insert(StickiePlistKey::colour, controller.getColour());
     plist.insert(StickiePlistKey::fontName, controller.getFontName());
     plist.insert(StickiePlistKey::fontSize, controller.getFontSize());
@@ -79,6 +80,10 @@ QVariantMap AppDelegate::plistFromController(StickieWindowController &controller
     // Only written when set, so the records of everyone else stay as they were.
     if (controller.isKeptAbove())
         plist.insert(StickiePlistKey::keepAbove, true);
+    if (controller.isKeptBelow())
+        plist.insert(StickiePlistKey::keepBelow, true);
+    if (controller.isOnAllWorkspaces())
+        plist.insert(StickiePlistKey::onAllWorkspaces, true);
     return plist;
 }
 

@@ -61,13 +61,13 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     textColourAction =
         addCommand(tr("&Text Colour…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     connect(textColourAction, &QAction::triggered, &m_app, [this] { m_app.showTextColourPanel(); });
-    keepAboveAction =
-        addCommand(tr("&Keep Above Others"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
-    keepAboveAction->setCheckable(true);
-    connect(keepAboveAction, &QAction::triggered, &m_app,
-            [this] { keepAboveAction->setChecked(m_app.toggleKeepAbove()); });
+    addDesktopPlaceCommands();
+    addMenuSeparator();
     exportAction = addCommand(tr("&Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, &m_app, [this] { m_app.exportStickie(); });
+    deleteNoteAction =
+        addCommand(tr("&Delete Note…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    connect(deleteNoteAction, &QAction::triggered, &m_app, [this] { m_app.deleteKeyStickie(); });
     addMenuSeparator();
     noteManagerAction =
         addCommand(tr("Note &Manager…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
@@ -90,6 +90,9 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
                                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     connect(copyCloudToLocalAction, &QAction::triggered, &m_app,
             [this] { m_app.copyiCloudToLocal(); });
+    hideAllAction = addShortcutOnlyCommand(tr("&Hide All Notes"),
+                                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    connect(hideAllAction, &QAction::triggered, &m_app, [this] { m_app.toggleAllStickies(); });
     startAtLoginAction = addShortcutOnlyCommand(tr("Start at Lo&gin"),
                                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     startAtLoginAction->setCheckable(true);
@@ -100,6 +103,10 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
 
     buildWindowActions();
     buildTrayMenu();
+    connect(&m_app, &AppDelegate::stickiesHiddenChanged, this,
+            &ApplicationMenu::showWhatHidingDoesNext);
+    // The application is still being made: its notes are not hidden yet.
+    showWhatHidingDoesNext(false);
     connect(m_menu.get(), &QMenu::aboutToShow, this, &ApplicationMenu::refreshCheckStates);
     connect(&m_app, &AppDelegate::savesFailing, this, [this](const QString &reason) {
         if (m_tray)
@@ -119,9 +126,52 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
 
 ApplicationMenu::~ApplicationMenu() = default;
 
+void ApplicationMenu::addDesktopPlaceCommands()
+{
+    keepAboveAction =
+        addCommand(tr("&Keep Above Others"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    keepAboveAction->setCheckable(true);
+    connect(keepAboveAction, &QAction::triggered, &m_app, [this] {
+        m_app.toggleKeepAbove();
+        refreshCheckStates();
+    });
+    keepBelowAction =
+        addCommand(tr("Keep &Below Others"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    keepBelowAction->setCheckable(true);
+    connect(keepBelowAction, &QAction::triggered, &m_app, [this] {
+        m_app.toggleKeepBelow();
+        refreshCheckStates();
+    });
+    allWorkspacesAction =
+        addCommand(tr("Show on All &Workspaces"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    allWorkspacesAction->setCheckable(true);
+    connect(allWorkspacesAction, &QAction::triggered, &m_app, [this] {
+        m_app.toggleOnAllWorkspaces();
+        refreshCheckStates();
+    });
+}
+
+void ApplicationMenu::showWhatHidingDoesNext(bool hidden)
+{
+    hideAllAction->setText(hidden ? tr("S&how All Notes") : tr("&Hide All Notes"));
+    showAllNotesAction->setText(hidden ? tr("Show &All Notes") : tr("Hide &All Notes"));
+    m_trayToolTip = hidden ? tr("Notelark: click to show every note")
+                           : tr("Notelark: click to hide every note");
+    if (m_tray)
+        m_tray->setToolTip(m_trayToolTip);
+}
+
+void ApplicationMenu::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger)
+        m_app.toggleAllStickies();
+}
+
 void ApplicationMenu::refreshCheckStates()
 {
     keepAboveAction->setChecked(m_app.keyStickieKeptAbove());
+    keepBelowAction->setChecked(m_app.keyStickieKeptBelow());
+    allWorkspacesAction->setChecked(m_app.keyStickieOnAllWorkspaces());
     startAtLoginAction->setChecked(m_app.startsAtLogin());
 }
 
@@ -198,9 +248,9 @@ void ApplicationMenu::buildTrayMenu()
         return item;
     };
     mirror(newNoteAction);
+    // Hide All Notes or Show All Notes, whichever the next click does.
     showAllNotesAction = m_trayMenu->addAction(tr("Show &All Notes"));
-    connect(showAllNotesAction, &QAction::triggered, &m_app,
-            [this] { m_app.bringAllStickiesForward(); });
+    connect(showAllNotesAction, &QAction::triggered, &m_app, [this] { m_app.toggleAllStickies(); });
     m_trayMenu->addSeparator();
     mirror(noteManagerAction);
     mirror(searchAction);
@@ -223,11 +273,8 @@ void ApplicationMenu::showTrayIcon()
     if (!QSystemTrayIcon::isSystemTrayAvailable() || m_tray)
         return;
     m_tray = new QSystemTrayIcon(ApplicationIcon::scalable(), this);
-    m_tray->setToolTip(tr("Notelark: click to bring every note forward"));
+    m_tray->setToolTip(m_trayToolTip);
     m_tray->setContextMenu(m_trayMenu.get());
-    connect(m_tray, &QSystemTrayIcon::activated, &m_app, [this](auto reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            m_app.bringAllStickiesForward();
-    });
+    connect(m_tray, &QSystemTrayIcon::activated, this, &ApplicationMenu::trayActivated);
     m_tray->show();
 }

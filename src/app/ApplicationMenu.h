@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -34,6 +36,10 @@ public:
     QMenu *trayMenu() const { return m_trayMenu.get(); }
     // Shows the tray icon when the desktop has a tray.
     void showTrayIcon();
+    // A click on the tray icon: the left button hides every note or shows them all in front.
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
+    // What the tray icon's tooltip says the next click does.
+    QString trayToolTip() const { return m_trayToolTip; }
     // The checkable commands show the key note's and the autostart file's state as they are now.
     void refreshCheckStates();
 
@@ -46,6 +52,11 @@ public:
     QAction *noteManagerAction = nullptr;
     QAction *searchAction = nullptr;
     QAction *keepAboveAction = nullptr;
+    QAction *keepBelowAction = nullptr;
+    QAction *allWorkspacesAction = nullptr;
+    QAction *deleteNoteAction = nullptr;
+    // "Hide All Notes" or "Show All Notes", whichever it does now.
+    QAction *hideAllAction = nullptr;
     QAction *startAtLoginAction = nullptr;
     QAction *quitAction = nullptr;
     QAction *preferencesAction = nullptr;
@@ -64,6 +75,9 @@ private:
     void buildWindowActions();
     void buildTrayMenu();
     void tellFailure(const QString &summary, const QString &details);
+    void addDesktopPlaceCommands();
+    // The tray's tooltip and Hide/Show All Notes say what they do next.
+    void showWhatHidingDoesNext(bool hidden);
 
     AppDelegate &m_app;
     std::unique_ptr<QMenu> m_menu;
@@ -72,4 +86,5 @@ private:
     QList<QAction *> m_shortcutOnlyActions;
     QList<QAction *> m_windowActions;
     QSystemTrayIcon *m_tray = nullptr;
+    QString m_trayToolTip;
 };

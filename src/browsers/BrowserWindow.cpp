@@ -114,8 +114,9 @@ void BrowserWindow::permanentlyDeleteMatch(const QVariantMap &match)
 {
     Log::atVerbosity(
         4, QStringLiteral("instruction received to delete %1").arg(PlistValue::description(match)));
-    m_app.deleteStickieFromStore(match);
+    const auto outcome = m_app.deleteStickieFromStore(match);
     showManager();
+    matchDeleted(outcome);
 }
 
 QString BrowserWindow::getStickieDirectory()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TrashedStickie.h"
 #include "browsers/BrowserTableModel.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <variant>
 
 class AppDelegate;
 class BrowserTable;
@@ -66,6 +68,11 @@ protected:
     // Empties the list first, so the view never holds rows that are gone, then brings the
     // window forward with focus in the given widget and the spinner running.
     void bringForwardEmpty(QWidget *focus);
+    // After a deletion and the list's rebuild: the note in the Trash, or why it stayed.
+    virtual void matchDeleted(const std::variant<TrashedStickie, QString> &outcome)
+    {
+        Q_UNUSED(outcome)
+    }
     // Reopens a closed note and drops it from the list; the caller reloads the table.
     void restoreMatch(const QVariantMap &match);
 

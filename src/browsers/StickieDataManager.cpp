@@ -7,8 +7,11 @@
 #include "browsers/ZB_ButtonTableCellView.h"
 #include "store/StickieRecord.h"
 
+#include "platform/Scheduler.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShortcut>
 
 namespace {
 
@@ -42,6 +45,10 @@ StickieDataManager::StickieDataManager(AppDelegate &app, QObject *parent)
     mainTableView->setItemDelegateForColumn(m_table->columnOf(deleteColumn), trash);
     mainTableView->setItemDelegateForColumn(m_table->columnOf(restoreColumn), restore);
     mainTableView->setMouseTracking(true); // the buttons light up under the pointer
+
+    connect(m_ui->undoButton, &QAbstractButton::clicked, this, &StickieDataManager::undoDeletion);
+    auto *undo = new QShortcut(QKeySequence::Undo, window());
+    connect(undo, &QShortcut::activated, this, &StickieDataManager::undoDeletion);
 
     QHeaderView *header = mainTableView->horizontalHeader();
     header->setSectionResizeMode(m_table->columnOf(nameColumn), QHeaderView::Stretch);
@@ -123,5 +130,55 @@ bool StickieDataManager::eventFilter(QObject *watched, QEvent *event)
         return true;
     default:
         return QObject::eventFilter(watched, event);
+    }
+}
+
+void StickieDataManager::matchDeleted(const std::variant<TrashedStickie, QString> &outcome)
+{
+    if (const QString *why = std::get_if<QString>(&outcome)) {
+        showDeletionBar(tr("Could not delete the note: %1").arg(*why), false);
+        m_app.platform().scheduler.performAfterDelay(undoPeriod, this, [this] {
+            if (m_undoable.empty())
+                m_ui->deletionBar->hide();
+        });
+        return;
+    }
+    const quint64 id = m_nextUndoId++;
+    m_undoable.push_back({id, std::get<TrashedStickie>(outcome)});
+    showDeletionBar(tr("Note deleted"), true);
+    m_app.platform().scheduler.performAfterDelay(undoPeriod, this,
+                                                 [this, id] { withdrawUndo(id); });
+}
+
+void StickieDataManager::showDeletionBar(const QString &message, bool undoable)
+{
+    m_ui->deletionLabel->setText(message);
+    m_ui->undoButton->setVisible(undoable);
+    m_ui->deletionBar->show();
+}
+
+void StickieDataManager::withdrawUndo(quint64 id)
+{
+    std::erase_if(m_undoable, [id](const Undoable &undoable) { return undoable.id == id; });
+    if (m_undoable.empty())
+        m_ui->deletionBar->hide();
+}
+
+void StickieDataManager::undoDeletion()
+{
+    if (m_undoable.empty())
+        return;
+    const TrashedStickie trashed = m_undoable.back().trashed;
+    m_undoable.pop_back();
+    const bool back = m_app.undoDeletion(trashed);
+    showManager();
+    if (!back)
+        showDeletionBar(tr("Could not put the note back; it is still in the Trash"), false);
+    else if (m_undoable.empty())
+        m_ui->deletionBar->hide();
+    // The note is selected again, where the keys act.
+    for (int row = 0; row < matches.size(); ++row) {
+        if (StickieRecord::fromPlist(matches.at(row)).name == trashed.name)
+            m_table->selectRow(row);
     }
 }

@@ -3,6 +3,7 @@
 #include "browsers/BrowserWindow.h"
 
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class NoteManager;
@@ -22,6 +23,10 @@ public:
     // The buttons of a row; a tag outside the list does nothing.
     void tableViewNewDeleteMatchAction(int tag);
     void tableViewNewRestoreMatchAction(int tag);
+    // Undo (and Ctrl+Z): the last deletion still on offer goes back into its store.
+    void undoDeletion();
+    // How long a deletion can be undone.
+    static constexpr double undoPeriod = 10.0;
 
 private:
     // "length": the text's length.
@@ -29,6 +34,17 @@ private:
     QVariant ownColumnSortKey(const QString &identifier, const QVariantMap &match) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void reloadKeepingRow(int row);
+    void matchDeleted(const std::variant<TrashedStickie, QString> &outcome) override;
+    void showDeletionBar(const QString &message, bool undoable);
+    void withdrawUndo(quint64 id);
+
+    struct Undoable {
+        quint64 id;
+        TrashedStickie trashed;
+    };
+    // Newest last; each is withdrawn when its time is up.
+    std::vector<Undoable> m_undoable;
+    quint64 m_nextUndoId = 0;
 
     std::unique_ptr<Ui::NoteManager> m_ui;
 };

@@ -28,6 +28,9 @@ const Option options[] = {
     {"--search", Action::Search, Option::Required, "TERM"},
     {"--show", Action::Show, Option::Required, "NAME"},
     {"--quit", Action::Quit, Option::None, nullptr},
+    {"--toggle", Action::Toggle, Option::None, nullptr},
+    {"--hide-all", Action::HideAll, Option::None, nullptr},
+    {"--show-all", Action::ShowAll, Option::None, nullptr},
     {"--json", Action::Launch, Option::None, nullptr},
 };
 
@@ -163,6 +166,12 @@ QString CommandLine::helpText()
         "                  open or closed, colour and the text around the first hit\n"
         "  --json          with --list or --search: one JSON object a line\n"
         "  --show NAME     bring the note NAME forward, reopening it when it is closed\n"
+        "  --toggle        hide every open note, or show them all in front when hidden,\n"
+        "                  starting Notelark when it does not run\n"
+        "  --hide-all      hide every open note; they stay open and come back at the\n"
+        "                  next start\n"
+        "  --show-all      show every open note in front, starting Notelark when it\n"
+        "                  does not run\n"
         "  --quit          quit the running Notelark once it has saved every note\n"
         "  -h, --help      show this help\n"
         "  --version       show the version\n"

@@ -10,7 +10,19 @@
 // What the user asked for on the command line. Parsing is strict, so a script that misspells
 // an option learns it at once instead of starting the application.
 struct CommandLine {
-    enum class Action { Launch, Help, Version, New, List, Search, Show, Quit };
+    enum class Action {
+        Launch,
+        Help,
+        Version,
+        New,
+        List,
+        Search,
+        Show,
+        Quit,
+        Toggle,
+        HideAll,
+        ShowAll
+    };
 
     Action action = Action::Launch;
     // --new: the note's text (null for an empty note); `textFromStandardInput` for "-".

@@ -11,6 +11,12 @@ SingleInstance::Request InstanceClient::requestFor(const CommandLine &commandLin
         return {SingleInstance::showCommand, commandLine.name};
     case CommandLine::Action::Quit:
         return {SingleInstance::quitCommand, QString()};
+    case CommandLine::Action::Toggle:
+        return {SingleInstance::toggleCommand, QString()};
+    case CommandLine::Action::HideAll:
+        return {SingleInstance::hideAllCommand, QString()};
+    case CommandLine::Action::ShowAll:
+        return {SingleInstance::showAllCommand, QString()};
     default:
         return {SingleInstance::newNoteCommand, QString()};
     }

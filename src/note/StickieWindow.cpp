@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
+#include <QShowEvent>
 #include <QSizeGrip>
 #include <QWindow>
 
@@ -266,6 +267,30 @@ void StickieWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void StickieWindow::setDesktopHints(DesktopWindowHints::Hints hints)
+{
+    if (hints == m_desktopHints)
+        return;
+    const bool leavingAllWorkspaces = m_desktopHints.onAllWorkspaces && !hints.onAllWorkspaces;
+    m_desktopHints = hints;
+    if (isVisible())
+        DesktopWindowHints::request(*this, hints, leavingAllWorkspaces);
+}
+
+void StickieWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Not mapped yet: the window manager reads these as it takes the window on.
+    DesktopWindowHints::writeBeforeMapping(*this, m_desktopHints);
+    if (QWindow *handle = windowHandle()) {
+        handle->removeEventFilter(this);
+        handle->installEventFilter(this);
+        m_requestHintsWhenExposed = true;
+    }
+}
+
 void StickieWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -281,6 +306,14 @@ void StickieWindow::changeEvent(QEvent *event)
 
 bool StickieWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle() && watched) {
+        if (event->type() == QEvent::Expose && m_requestHintsWhenExposed &&
+            windowHandle()->isExposed()) {
+            m_requestHintsWhenExposed = false;
+            DesktopWindowHints::request(*this, m_desktopHints);
+        }
+        return false;
+    }
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || (widget != m_ui->titleStrip && widget != contentView() && widget != body()))
         return QWidget::eventFilter(watched, event);

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include "platform/DesktopWindowHints.h"
+
 #include <memory>
 
 class QLabel;
@@ -65,6 +67,11 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString &title);
 
+    // Whether the taskbar lists the note and whether it is on every workspace: kept while the
+    // note is hidden and shown again.
+    DesktopWindowHints::Hints desktopHints() const { return m_desktopHints; }
+    void setDesktopHints(DesktopWindowHints::Hints hints);
+
     // The text view's changes, made by the user: raises the dirty flag.
     void textDidChange();
     // Makes this note the key window at once, before the window system gets round to it.
@@ -78,6 +85,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -116,6 +124,11 @@ private:
     // The geometry last reported to the delegate: Qt also delivers move and resize events
     // that change nothing (at first show), and those must not mark the note edited.
     QRect m_lastGeometry;
+    // Off the taskbar unless the user wants notes there.
+    DesktopWindowHints::Hints m_desktopHints{true, false};
+    // Asked again once the window is on screen: a window manager that was still letting go of
+    // the window's last showing may have dropped what was written before it was mapped.
+    bool m_requestHintsWhenExposed = false;
 
     static bool s_animationsEnabled;
 };

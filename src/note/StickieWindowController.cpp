@@ -233,17 +233,54 @@ bool StickieWindowController::isKeptAbove() const
 
 void StickieWindowController::setKeptAbove(bool above)
 {
+    setStackingFlags(above, above ? false : isKeptBelow());
+}
+
+bool StickieWindowController::isKeptBelow() const
+{
+    return m_window && m_window->windowFlags().testFlag(Qt::WindowStaysOnBottomHint);
+}
+
+void StickieWindowController::setKeptBelow(bool below)
+{
+    setStackingFlags(below ? false : isKeptAbove(), below);
+}
+
+void StickieWindowController::setStackingFlags(bool above, bool below)
+{
     StickieWindow *note = window();
-    if (isKeptAbove() == above)
+    if (isKeptAbove() == above && isKeptBelow() == below)
         return;
     // Changing a flag hides a shown window; it comes back where it was.
     const bool shown = note->isVisible();
     const QRect geometry = note->geometry();
-    note->setWindowFlag(Qt::WindowStaysOnTopHint, above);
+    Qt::WindowFlags flags = note->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, above);
+    flags.setFlag(Qt::WindowStaysOnBottomHint, below);
+    note->setWindowFlags(flags);
     if (shown) {
         note->setGeometry(geometry);
         note->show();
     }
+}
+
+bool StickieWindowController::isOnAllWorkspaces() const
+{
+    return m_window && m_window->desktopHints().onAllWorkspaces;
+}
+
+void StickieWindowController::setOnAllWorkspaces(bool everywhere)
+{
+    DesktopWindowHints::Hints hints = window()->desktopHints();
+    hints.onAllWorkspaces = everywhere;
+    window()->setDesktopHints(hints);
+}
+
+void StickieWindowController::setShownInTaskbar(bool shown)
+{
+    DesktopWindowHints::Hints hints = window()->desktopHints();
+    hints.skipTaskbar = !shown;
+    window()->setDesktopHints(hints);
 }
 
 // --- title and transparency ---

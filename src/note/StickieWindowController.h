@@ -56,6 +56,16 @@ public:
     // Keep Above Others: a window-manager hint, kept while the note is shown again.
     bool isKeptAbove() const;
     void setKeptAbove(bool above);
+    // Keep Below Others: the same kind of hint; a note is kept above or below, never both.
+    bool isKeptBelow() const;
+    void setKeptBelow(bool below);
+    // Show on All Workspaces, and whether the taskbar and pager list the note.
+    bool isOnAllWorkspaces() const;
+    void setOnAllWorkspaces(bool everywhere);
+    void setShownInTaskbar(bool shown);
+    // Hidden by Hide All Notes: off the screen, yet open, and saved as open.
+    bool isSetAside() const { return m_setAside; }
+    void setSetAside(bool setAside) { m_setAside = setAside; }
 
     void setWindowTitle();
     // The title a note with this text carries.
@@ -78,9 +88,12 @@ public:
     QPointer<QPlainTextEdit> textView;
 
 private:
+    void setStackingFlags(bool above, bool below);
+
     QString m_windowNibName;
     QString m_textHolder;
     bool m_loaded = false;
+    bool m_setAside = false;
     QString m_stickieAutosaveName;
     QPointer<StickieWindow> m_window;
     // The text as last set, and as the text view holds it (every line end a line feed): the

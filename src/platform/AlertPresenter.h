@@ -10,6 +10,8 @@ struct Alert {
     QStringList buttons;
     // The button that Return presses.
     int defaultButton = 0;
+    // When not empty, a check box of this title under the text ("Don't ask again").
+    QString suppressionButtonTitle = {};
 };
 
 class AlertPresenter
@@ -18,4 +20,9 @@ public:
     virtual ~AlertPresenter() = default;
     // Runs the alert modally; returns the index of the button that closed it (0 = first).
     virtual int runModal(const Alert &alert) = 0;
+    // Whether the last alert's suppression check box was ticked when it closed.
+    bool suppressionButtonChecked() const { return m_suppressionChecked; }
+
+protected:
+    bool m_suppressionChecked = false;
 };

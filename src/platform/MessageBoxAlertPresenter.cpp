@@ -3,6 +3,7 @@
 #include "AboveEveryWindow.h"
 #include "ModalSession.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -16,6 +17,8 @@ int MessageBoxAlertPresenter::runModal(const Alert &alert)
     for (const QString &title : alert.buttons)
         buttons.append(box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole
                                                               : QMessageBox::RejectRole));
+    if (!alert.suppressionButtonTitle.isEmpty())
+        box.setCheckBox(new QCheckBox(alert.suppressionButtonTitle));
     if (alert.defaultButton >= 0 && alert.defaultButton < buttons.size())
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(alert.defaultButton)));
     {
@@ -23,6 +26,7 @@ int MessageBoxAlertPresenter::runModal(const Alert &alert)
         const ModalSession modal;
         box.exec();
     }
+    m_suppressionChecked = box.checkBox() && box.checkBox()->isChecked();
     const int index = static_cast<int>(buttons.indexOf(box.clickedButton()));
     // Closing the box by other means counts as the last button, the safe answer.
     return index >= 0 ? index : static_cast<int>(buttons.size()) - 1;

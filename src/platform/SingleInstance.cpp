@@ -132,6 +132,9 @@ std::optional<SingleInstance::Answer> askPrimary(const QString &serverName, cons
 const QString SingleInstance::newNoteCommand = QStringLiteral("new-note");
 const QString SingleInstance::showCommand = QStringLiteral("show");
 const QString SingleInstance::quitCommand = QStringLiteral("quit");
+const QString SingleInstance::toggleCommand = QStringLiteral("toggle");
+const QString SingleInstance::hideAllCommand = QStringLiteral("hide-all");
+const QString SingleInstance::showAllCommand = QStringLiteral("show-all");
 
 SingleInstance::SingleInstance(const QString &key, const QString &lockFolder, QObject *parent)
     : QObject(parent), m_serverName(serverNameFor(key)), m_lockFolder(lockFolder)

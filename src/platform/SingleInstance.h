@@ -41,6 +41,10 @@ public:
     static const QString newNoteCommand;
     static const QString showCommand;
     static const QString quitCommand;
+    // Every open note hidden, shown in front, or whichever of the two they are not.
+    static const QString toggleCommand;
+    static const QString hideAllCommand;
+    static const QString showAllCommand;
     // Longest argument a request carries (bytes of UTF-8).
     static constexpr qint64 longestArgument = 8 * 1024 * 1024;
 

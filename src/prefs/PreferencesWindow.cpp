@@ -50,6 +50,7 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
             &PreferencesWindow::sliderMoved);
 
     wireMovedCommands();
+    connectDesktopBox();
     // The account form is made after the window's own controls; Tab runs down the window.
     QWidget *previous = m_accountForm->ui().signInButton;
     for (QWidget *next : {static_cast<QWidget *>(m_ui->startAtLoginBox),
@@ -124,6 +125,7 @@ void PreferencesWindow::showStoredTransparency()
 void PreferencesWindow::showEvent(QShowEvent *event)
 {
     showStoredTransparency();
+    showDesktopChoices();
     m_accountForm->refresh();
     m_ui->startAtLoginBox->setChecked(m_app.startsAtLogin());
     StickieBackgroundView::showEvent(event);
@@ -144,6 +146,32 @@ void PreferencesWindow::keepTextReadable()
         QPalette::WindowText,
         ColourPalette::readableTextColour(desktopText, ColourPalette::colourForName(colour())));
     setPalette(readable);
+}
+
+void PreferencesWindow::connectDesktopBox()
+{
+    showDesktopChoices();
+    connect(m_ui->showNotesInTaskbarBox, &QAbstractButton::toggled, this,
+            [this](bool shown) { m_app.setNotesShownInTaskbar(shown); });
+    connect(m_ui->newNotesOnAllWorkspacesBox, &QAbstractButton::toggled, this, [](bool on) {
+        UserDefaults::standardUserDefaults().setObject(on, DefaultsKey::newNotesOnAllWorkspaces);
+    });
+    connect(m_ui->askBeforeTrashingBox, &QAbstractButton::toggled, this, [](bool ask) {
+        UserDefaults::standardUserDefaults().setObject(!ask, DefaultsKey::trashNotesWithoutAsking);
+    });
+}
+
+void PreferencesWindow::showDesktopChoices()
+{
+    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QSignalBlocker taskbar(m_ui->showNotesInTaskbarBox);
+    const QSignalBlocker workspaces(m_ui->newNotesOnAllWorkspacesBox);
+    const QSignalBlocker ask(m_ui->askBeforeTrashingBox);
+    m_ui->showNotesInTaskbarBox->setChecked(defaults.boolForKey(DefaultsKey::showNotesInTaskbar));
+    m_ui->newNotesOnAllWorkspacesBox->setChecked(
+        defaults.boolForKey(DefaultsKey::newNotesOnAllWorkspaces));
+    m_ui->askBeforeTrashingBox->setChecked(
+        !defaults.boolForKey(DefaultsKey::trashNotesWithoutAsking));
 }
 
 // The note windows read the value from the defaults, so it is stored before they are told.

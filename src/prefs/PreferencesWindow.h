@@ -40,6 +40,9 @@ private:
     // The desktop's text colour where it reads on the window's colour, black or white elsewhere.
     void keepTextReadable();
     void sliderMoved(int position);
+    // The "On the desktop" box: its check boxes as the defaults hold them, and their changes.
+    void connectDesktopBox();
+    void showDesktopChoices();
     void showWindowMenu(const QPoint &position);
 
     std::unique_ptr<Ui::PreferencesWindow> m_ui;

@@ -19,6 +19,9 @@ inline const QString collapsed = QStringLiteral("collapsed");
 inline const QString expandedHeight = QStringLiteral("expandedHeight");
 // Ours alone: a boolean, present and true when the note is kept above other windows.
 inline const QString keepAbove = QStringLiteral("keepAbove");
+// Ours too, written the same way: kept under other windows, and shown on every workspace.
+inline const QString keepBelow = QStringLiteral("keepBelow");
+inline const QString onAllWorkspaces = QStringLiteral("onAllWorkspaces");
 } // namespace StickiePlistKey
 
 // The user-defaults keys.
@@ -31,6 +34,11 @@ inline const QString consoleColour = QStringLiteral("consoleColour");
 inline const QString nonFocusTransparency = QStringLiteral("nonFocusTransparency");
 inline const QString verbosity = QStringLiteral("verbosity");
 inline const QString ubiquityIdentityToken = QStringLiteral("ubiquityIdentityToken");
+// Ours: notes in the taskbar and pager; new notes on every workspace; no question before a
+// note goes to the Trash.
+inline const QString showNotesInTaskbar = QStringLiteral("showNotesInTaskbar");
+inline const QString newNotesOnAllWorkspaces = QStringLiteral("newNotesOnAllWorkspaces");
+inline const QString trashNotesWithoutAsking = QStringLiteral("trashNotesWithoutAsking");
 } // namespace DefaultsKey
 
 // Values of "storeOption" and "notesLoadedFrom".

@@ -75,6 +75,9 @@ StickieRecord StickieRecord::fromPlist(const QVariantMap &plist)
 
     record.collapsed = PlistValue::boolValue(plist.value(K::collapsed));
     record.keepAbove = PlistValue::boolValue(plist.value(K::keepAbove));
+    // A record that says both (written by hand) keeps the note above, as before the key existed.
+    record.keepBelow = !record.keepAbove && PlistValue::boolValue(plist.value(K::keepBelow));
+    record.onAllWorkspaces = PlistValue::boolValue(plist.value(K::onAllWorkspaces));
     if (auto height = PlistValue::doubleValue(plist.value(K::expandedHeight)))
         record.expandedHeight = static_cast<float>(std::clamp(*height, 0.0, maximumExtent));
     return record;

@@ -41,5 +41,7 @@ struct StickieRecord {
     std::optional<QSizeF> winSize;
     bool collapsed = false;
     bool keepAbove = false;
+    bool keepBelow = false;
+    bool onAllWorkspaces = false;
     std::optional<float> expandedHeight;
 };

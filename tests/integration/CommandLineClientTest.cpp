@@ -241,3 +241,22 @@ TEST(CommandLineClientFailures, ASocketOfAnotherUserIsNeverSpokenTo)
     QCoreApplication::processEvents();
     EXPECT_FALSE(stranger.hasPendingConnections());
 }
+
+TEST_F(CommandLineClient, HideAllShowAllAndToggleReachTheRunningInstance)
+{
+    StickieWindowController *note = harness.visibleControllers().front();
+    const struct {
+        CommandLine::Action action;
+        bool shownAfter;
+    } steps[] = {
+        {CommandLine::Action::HideAll, false}, {CommandLine::Action::HideAll, false},
+        {CommandLine::Action::Toggle, true},   {CommandLine::Action::Toggle, false},
+        {CommandLine::Action::ShowAll, true},  {CommandLine::Action::ShowAll, true},
+    };
+    for (const auto &step : steps) {
+        const ClientRun result = run(command(step.action));
+        EXPECT_EQ(result.exitCode, 0) << qPrintable(result.errors);
+        EXPECT_EQ(note->window()->isVisible(), step.shownAfter);
+        EXPECT_EQ(harness.app().stickiesHidden(), !step.shownAfter);
+    }
+}

@@ -4,6 +4,9 @@
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
 #include "platform/AutostartEntry.h"
+#include "platform/PropertyList.h"
+#include "platform/SingleInstance.h"
+#include "platform/UserDefaults.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QAction>
@@ -29,6 +32,14 @@ protected:
     {
         note->window()->show();
         QApplication::setActiveWindow(note->window());
+    }
+    StickieWindowController *controllersNamed(const QString &name)
+    {
+        for (StickieWindowController *controller : harness.controllers()) {
+            if (controller->stickieAutosaveName() == name)
+                return controller;
+        }
+        return nullptr;
     }
     StickieWindowController *newNote()
     {
@@ -82,6 +93,192 @@ TEST_F(DesktopCommands, KeepAboveOthersIsPerNoteStoredWithItAndBackAfterARelaunc
     EXPECT_FALSE(back->isKeptAbove());
     harness.runSavePass();
     EXPECT_FALSE(harness.env.readNoteRecord(name)->contains(K::keepAbove));
+}
+
+TEST_F(DesktopCommands, KeepBelowAndAllWorkspacesArePerNoteStoredWithItAndBackAfterARelaunch)
+{
+    const struct {
+        const char *what;
+        QAction *ApplicationMenu::*action;
+        bool (StickieWindowController::*isOn)() const;
+        QString key;
+    } cases[] = {
+        {"keep below", &ApplicationMenu::keepBelowAction, &StickieWindowController::isKeptBelow,
+         K::keepBelow},
+        {"all workspaces", &ApplicationMenu::allWorkspacesAction,
+         &StickieWindowController::isOnAllWorkspaces, K::onAllWorkspaces},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StickieWindowController *note = newNote();
+        StickieWindowController *other = newNote();
+        const QString name = note->stickieAutosaveName();
+        makeKey(note);
+        (menu().*c.action)->trigger();
+        EXPECT_TRUE((note->*c.isOn)());
+        EXPECT_FALSE((other->*c.isOn)());
+        EXPECT_TRUE((menu().*c.action)->isChecked());
+        EXPECT_TRUE(note->window()->isVisible());
+        harness.runSavePass();
+        EXPECT_EQ(harness.env.readNoteRecord(name)->value(c.key), QVariant(true));
+        other->window()->setDocumentEdited(true);
+        harness.runSavePass();
+        EXPECT_FALSE(harness.env.readNoteRecord(other->stickieAutosaveName())->contains(c.key));
+
+        harness.quit();
+        harness.relaunch();
+        StickieWindowController *back = controllersNamed(name);
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE((back->*c.isOn)());
+        makeKey(back);
+        (menu().*c.action)->trigger();
+        EXPECT_FALSE((back->*c.isOn)());
+        harness.runSavePass();
+        EXPECT_FALSE(harness.env.readNoteRecord(name)->contains(c.key));
+    }
+}
+
+TEST_F(DesktopCommands, KeepAboveAndKeepBelowExcludeEachOther)
+{
+    StickieWindowController *note = harness.visibleControllers().front();
+    makeKey(note);
+    menu().keepAboveAction->trigger();
+    menu().keepBelowAction->trigger();
+    EXPECT_FALSE(note->isKeptAbove());
+    EXPECT_TRUE(note->isKeptBelow());
+    EXPECT_TRUE(note->window()->windowFlags().testFlag(Qt::WindowStaysOnBottomHint));
+    EXPECT_FALSE(note->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(menu().keepAboveAction->isChecked());
+    EXPECT_TRUE(menu().keepBelowAction->isChecked());
+
+    menu().keepAboveAction->trigger();
+    EXPECT_TRUE(note->isKeptAbove());
+    EXPECT_FALSE(note->isKeptBelow());
+    harness.runSavePass();
+    const auto record = harness.env.readNoteRecord(note->stickieAutosaveName());
+    EXPECT_EQ(record->value(K::keepAbove), QVariant(true));
+    EXPECT_FALSE(record->contains(K::keepBelow));
+}
+
+TEST_F(DesktopCommands, NotesStayOffTheTaskbarUntilThePreferenceAsksAndNewNotesFollowItsDefaults)
+{
+    StickieWindowController *first = harness.visibleControllers().front();
+    EXPECT_TRUE(first->window()->desktopHints().skipTaskbar);
+    EXPECT_FALSE(first->isOnAllWorkspaces());
+
+    harness.app().setNotesShownInTaskbar(true);
+    EXPECT_FALSE(first->window()->desktopHints().skipTaskbar);
+    UserDefaults::standardUserDefaults().setObject(true, DefaultsKey::newNotesOnAllWorkspaces);
+    StickieWindowController *second = newNote();
+    EXPECT_FALSE(second->window()->desktopHints().skipTaskbar);
+    EXPECT_TRUE(second->isOnAllWorkspaces());
+    EXPECT_FALSE(first->isOnAllWorkspaces()); // only new notes take the default
+
+    // Both choices outlive the run; a note read from its record keeps its own workspaces.
+    harness.quit();
+    harness.relaunch();
+    for (StickieWindowController *note : harness.visibleControllers())
+        EXPECT_FALSE(note->window()->desktopHints().skipTaskbar);
+    EXPECT_TRUE(newNote()->isOnAllWorkspaces());
+}
+
+// The tray's click, its menu and the command line all flip the same state.
+TEST_F(DesktopCommands, HiddenNotesStayOpenInTheirRecordsAndComeBackWhenShownOrAtTheNextLaunch)
+{
+    StickieWindowController *first = harness.visibleControllers().front();
+    first->setText("first");
+    first->window()->setDocumentEdited(true);
+    StickieWindowController *second = newNote();
+    StickieWindowController *closed = newNote();
+    closed->window()->close();
+    harness.runSavePass();
+    const auto recordSaysOpen = [this](StickieWindowController *note) {
+        return harness.env.readNoteRecord(note->stickieAutosaveName())->value(K::visible).toBool();
+    };
+    const auto shown = [&] {
+        return QList<bool>{first->window()->isVisible(), second->window()->isVisible(),
+                           closed->window()->isVisible()};
+    };
+    const QList<bool> allHidden{false, false, false};
+    const QList<bool> openShown{true, true, false};
+
+    EXPECT_EQ(menu().trayToolTip(), "Notelark: click to hide every note");
+    menu().trayActivated(QSystemTrayIcon::Context); // the right button only opens the menu
+    EXPECT_EQ(shown(), openShown);
+    menu().trayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(shown(), allHidden);
+    EXPECT_EQ(menu().trayToolTip(), "Notelark: click to show every note");
+    menu().trayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(shown(), openShown);
+
+    menu().hideAllAction->trigger();
+    EXPECT_EQ(shown(), allHidden);
+    EXPECT_EQ(menu().hideAllAction->text().remove(u'&'), "Show All Notes");
+    // Saved as usual, and as open.
+    second->setText("typed before hiding");
+    second->window()->setDocumentEdited(true);
+    harness.runSavePass();
+    EXPECT_TRUE(recordSaysOpen(second));
+    EXPECT_TRUE(recordSaysOpen(first));
+    EXPECT_FALSE(recordSaysOpen(closed));
+
+    EXPECT_EQ(harness.app().answerLaunchRequest(SingleInstance::toggleCommand, {}), std::nullopt);
+    EXPECT_EQ(shown(), openShown);
+    EXPECT_EQ(menu().hideAllAction->text().remove(u'&'), "Hide All Notes");
+    harness.app().answerLaunchRequest(SingleInstance::hideAllCommand, {});
+    EXPECT_EQ(shown(), allHidden);
+    harness.app().answerLaunchRequest(SingleInstance::showAllCommand, {});
+    EXPECT_EQ(shown(), openShown);
+
+    // A new note shows every hidden one again.
+    harness.app().toggleAllStickies();
+    StickieWindowController *third = newNote();
+    EXPECT_EQ(shown(), openShown);
+    EXPECT_TRUE(third->window()->isVisible());
+    EXPECT_FALSE(harness.app().stickiesHidden());
+
+    harness.app().answerLaunchRequest(SingleInstance::hideAllCommand, {});
+    harness.quit();
+    harness.relaunch();
+    QStringList reopened;
+    for (StickieWindowController *note : harness.visibleControllers())
+        reopened.append(note->getText());
+    reopened.sort();
+    EXPECT_EQ(reopened, QStringList({"first", "typed before hiding"}));
+}
+
+TEST_F(DesktopCommands, DeleteNoteAsksOnceThenMovesTheNoteAsItIsNowToTheTrash)
+{
+    StickieWindowController *note = harness.visibleControllers().front();
+    const QString name = note->stickieAutosaveName();
+    note->setText("last words");
+    note->window()->setDocumentEdited(true);
+    makeKey(note);
+    auto &alerts = harness.platform.alerts;
+    alerts.answers = {1};
+    menu().deleteNoteAction->trigger();
+    ASSERT_EQ(alerts.shown.size(), size_t(1));
+    EXPECT_EQ(alerts.shown.back().messageText, "Move this note to the Trash?");
+    EXPECT_EQ(alerts.shown.back().suppressionButtonTitle, "Don't ask again");
+    EXPECT_EQ(controllersNamed(name), note); // cancelled
+
+    alerts.answers = {0};
+    alerts.suppressions = {true};
+    menu().deleteNoteAction->trigger();
+    EXPECT_EQ(controllersNamed(name), nullptr);
+    EXPECT_FALSE(QFile::exists(harness.env.noteFolder() + '/' + name));
+    const auto trashed = PropertyList::dictionaryWithContentsOfFile(
+        harness.env.home() + "/.local/share/Trash/files/" + name);
+    ASSERT_TRUE(trashed);
+    EXPECT_EQ(
+        harness.app().decryptString(trashed->value(K::text).toString(), AppDelegate::passphrase),
+        "last words");
+
+    StickieWindowController *next = newNote();
+    makeKey(next);
+    menu().deleteNoteAction->trigger();
+    EXPECT_EQ(alerts.shown.size(), size_t(2)); // not asked again
+    EXPECT_TRUE(harness.controllers().empty());
 }
 
 TEST_F(DesktopCommands, StartAtLoginWritesTheAutostartEntryAndReadsItBack)

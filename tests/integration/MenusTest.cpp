@@ -65,7 +65,8 @@ TEST_F(MenusTest, TheNoteMenuHoldsWhatActsOnTheNoteThenTheWaysToFindNotes)
 {
     EXPECT_EQ(shownTexts(menu().noteActions()),
               QStringList({"New Note", "Close Note", "Colour", "Font…", "Text Colour…",
-                           "Keep Above Others", "Export…", "Note Manager…", "Search…",
+                           "Keep Above Others", "Keep Below Others", "Show on All Workspaces",
+                           "Export…", "Delete Note…", "Note Manager…", "Search…",
                            "Preferences…", "Quit"}));
     expectUniqueMnemonics(menu().noteActions());
 }
@@ -73,7 +74,7 @@ TEST_F(MenusTest, TheNoteMenuHoldsWhatActsOnTheNoteThenTheWaysToFindNotes)
 TEST_F(MenusTest, TheTrayMenuHoldsOnlyWhatNeedsNoNoteAndShowsNoShortcut)
 {
     const QList<QAction *> items = menu().trayMenu()->actions();
-    EXPECT_EQ(shownTexts(items), QStringList({"New Note", "Show All Notes", "Note Manager…",
+    EXPECT_EQ(shownTexts(items), QStringList({"New Note", "Hide All Notes", "Note Manager…",
                                               "Search…", "Preferences…", "Quit"}));
     expectUniqueMnemonics(items);
     for (QAction *item : items)
@@ -88,7 +89,8 @@ TEST_F(MenusTest, TheOtherWindowsMenusShowOnlyShortcutsThatWorkThere)
 {
     const QList<QAction *> notesOnly = {menu().closeNoteAction, menu().fontAction,
                                         menu().textColourAction, menu().keepAboveAction,
-                                        menu().exportAction};
+                                        menu().keepBelowAction,  menu().allWorkspacesAction,
+                                        menu().exportAction,     menu().deleteNoteAction};
     for (QWidget *window :
          {static_cast<QWidget *>(preferences.get()), static_cast<QWidget *>(console.get())}) {
         SCOPED_TRACE(qPrintable(window->windowTitle()));

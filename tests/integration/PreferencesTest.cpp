@@ -8,6 +8,7 @@
 #include "store/StickiePlistKeys.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -260,4 +261,32 @@ TEST_F(Preferences, ColourMenuOnEitherWindowStoresAndRepaintsIt)
     // The windows carry the commands on their right-click menus.
     EXPECT_TRUE(
         preferences->actions().contains(harness.app().applicationMenu().colourMenu->menuAction()));
+}
+
+TEST_F(Preferences, TheDesktopBoxShowsAndSetsTheTaskbarWorkspacesAndTrashChoices)
+{
+    launch();
+    const auto box = [this](const char *name) {
+        return preferences->findChild<QCheckBox *>(QLatin1String(name));
+    };
+    preferences->show();
+    EXPECT_FALSE(box("showNotesInTaskbarBox")->isChecked());
+    EXPECT_FALSE(box("newNotesOnAllWorkspacesBox")->isChecked());
+    EXPECT_TRUE(box("askBeforeTrashingBox")->isChecked());
+
+    StickieWindowController *note = harness.visibleControllers().front();
+    box("showNotesInTaskbarBox")->click();
+    EXPECT_FALSE(note->window()->desktopHints().skipTaskbar);
+    box("newNotesOnAllWorkspacesBox")->click();
+    box("askBeforeTrashingBox")->click();
+    EXPECT_TRUE(defaults().boolForKey(DefaultsKey::showNotesInTaskbar));
+    EXPECT_TRUE(defaults().boolForKey(DefaultsKey::newNotesOnAllWorkspaces));
+    EXPECT_TRUE(defaults().boolForKey(DefaultsKey::trashNotesWithoutAsking));
+
+    // Changed elsewhere ("Don't ask again"), the box shows it when the window opens again.
+    defaults().setObject(false, DefaultsKey::trashNotesWithoutAsking);
+    preferences->hide();
+    preferences->show();
+    EXPECT_TRUE(box("askBeforeTrashingBox")->isChecked());
+    EXPECT_TRUE(box("showNotesInTaskbarBox")->isChecked());
 }

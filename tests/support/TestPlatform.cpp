@@ -22,6 +22,8 @@ int ScriptedAlertPresenter::runModal(const Alert &alert)
     const ModalSession modal;
     if (whileShown)
         whileShown();
+    m_suppressionChecked =
+        !alert.suppressionButtonTitle.isEmpty() && nextAnswer(suppressions, false);
     return nextAnswer(answers, 0);
 }
 

@@ -18,6 +18,8 @@ class ScriptedAlertPresenter : public AlertPresenter
 public:
     int runModal(const Alert &alert) override;
     std::deque<int> answers; // button indexes; the first button when the script runs out
+    // Whether the user ticks the suppression check box; unticked when the script runs out.
+    std::deque<bool> suppressions;
     std::vector<Alert> shown;
     // Runs while the alert is up, as the user would take their time to answer.
     std::function<void()> whileShown;

@@ -44,6 +44,9 @@ TEST(CommandLineTest, CommandsAndTheirValues)
         {{"--search", "a=b"}, Action::Search, "a=b"},
         {{"--show", "202601011200001"}, Action::Show, "202601011200001"},
         {{"--quit"}, Action::Quit, QString()},
+        {{"--toggle"}, Action::Toggle, QString()},
+        {{"--hide-all"}, Action::HideAll, QString()},
+        {{"--show-all"}, Action::ShowAll, QString()},
     };
     for (const Case &c : cases) {
         const auto parsed = parse(c.arguments);
@@ -79,6 +82,8 @@ TEST(CommandLineTest, WrongCommandLinesGiveOneLineThatNamesTheFault)
         {{"--list", "--list"}, "--list is given twice"},
         {{"--list", "--json", "--json"}, "--json is given twice"},
         {{"--list", "--quit"}, "--list and --quit cannot be combined"},
+        {{"--hide-all", "--show-all"}, "--hide-all and --show-all cannot be combined"},
+        {{"--toggle=now"}, "--toggle takes no value"},
         {{"--help", "--version"}, "--help and --version cannot be combined"},
         {{"--search"}, "--search needs a TERM"},
         {{"--search", "--json"}, "--search needs a TERM"},
@@ -128,8 +133,8 @@ TEST(CommandLineTest, TextUpToTheLimitIsTakenAndLongerIsRefused)
 TEST(CommandLineTest, HelpNamesEveryOption)
 {
     const QString help = CommandLine::helpText();
-    for (const char *option :
-         {"--new", "--list", "--search", "--json", "--show", "--quit", "--help", "--version"})
+    for (const char *option : {"--new", "--list", "--search", "--json", "--show", "--toggle",
+                               "--hide-all", "--show-all", "--quit", "--help", "--version"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(help.startsWith("Usage: notelark"));
 }

@@ -122,3 +122,31 @@ TEST(StickieRecord, NumbersAreFiniteAndWithinAScreen)
         }
     }
 }
+
+// Above and below exclude each other; a hand-made record asking for both keeps the note above.
+TEST(StickieRecord, ReadsWhereTheWindowManagerKeepsTheNote)
+{
+    const struct {
+        const char *what;
+        QVariantMap plist;
+        bool above, below, everywhere;
+    } cases[] = {
+        {"none of the keys", {}, false, false, false},
+        {"below", {{K::keepBelow, true}}, false, true, false},
+        {"above and below", {{K::keepAbove, true}, {K::keepBelow, true}}, true, false, false},
+        {"everywhere", {{K::onAllWorkspaces, true}}, false, false, true},
+        {"written as text", {{K::onAllWorkspaces, QStringLiteral("YES")}}, false, false, true},
+        {"switched off",
+         {{K::keepBelow, false}, {K::onAllWorkspaces, qint64(0)}},
+         false,
+         false,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const StickieRecord record = StickieRecord::fromPlist(c.plist);
+        EXPECT_EQ(record.keepAbove, c.above);
+        EXPECT_EQ(record.keepBelow, c.below);
+        EXPECT_EQ(record.onAllWorkspaces, c.everywhere);
+    }
+}

@@ -5,6 +5,7 @@
 #include "app/AppDelegate.h"
 #include "note/ColourPalette.h"
 #include "note/StickieWindow.h"
+#include "note/WritingAids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,11 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     textColourAction =
         addCommand(tr("Text Colour…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     connect(textColourAction, &QAction::triggered, &m_app, [this] { m_app.showTextColourPanel(); });
+    checklistAction = addCommand(tr("Checklist"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    connect(checklistAction, &QAction::triggered, &m_app, [] {
+        if (auto *note = qobject_cast<StickieWindow *>(QApplication::activeWindow()))
+            note->writingAids()->toggleChecklist();
+    });
     exportAction = addCommand(tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, &m_app, [this] { m_app.exportStickie(); });
     keepAboveAction =

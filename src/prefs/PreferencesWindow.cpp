@@ -6,6 +6,7 @@
 #include "app/ApplicationMenu.h"
 #include "cloud/SyncedCloudAccount.h"
 #include "note/NoteTransparency.h"
+#include "note/WritingSettings.h"
 #include "platform/UserDefaults.h"
 #include "prefs/AccountForm.h"
 #include "prefs/SyncStatusWatch.h"
@@ -43,6 +44,14 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
     connect(m_ui->focusTransparencySlider, &QSlider::valueChanged, this,
             &PreferencesWindow::sliderMoved);
 
+    WritingSettings &writing = WritingSettings::instance();
+    showWritingSettings();
+    connect(m_ui->showFormattingBox, &QAbstractButton::toggled, &writing,
+            &WritingSettings::setShowsFormatting);
+    connect(m_ui->checkSpellingBox, &QAbstractButton::toggled, &writing,
+            &WritingSettings::setChecksSpelling);
+    connect(&writing, &WritingSettings::changed, this, &PreferencesWindow::showWritingSettings);
+
     addActions(app.applicationMenu().noteActions());
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &PreferencesWindow::showWindowMenu);
@@ -65,9 +74,27 @@ void PreferencesWindow::showStoredTransparency()
     m_ui->focusTransparencySlider->setValue(static_cast<int>(std::lround(alpha * sliderScale)));
 }
 
+void PreferencesWindow::showWritingSettings()
+{
+    WritingSettings &writing = WritingSettings::instance();
+    const QSignalBlocker formatting(m_ui->showFormattingBox);
+    m_ui->showFormattingBox->setChecked(writing.showsFormatting());
+    const QSignalBlocker spelling(m_ui->checkSpellingBox);
+    // Asking for the dictionary starts loading it; the form hears when it is there.
+    const bool available = !writing.checksSpelling() || writing.spellChecker() ||
+                           writing.spellingUnavailableReason().isEmpty();
+    m_ui->checkSpellingBox->setEnabled(available);
+    m_ui->checkSpellingBox->setChecked(available && writing.checksSpelling());
+    m_ui->spellingStatusLabel->setText(
+        available ? QString()
+                  : tr("Spelling is off: %1.").arg(writing.spellingUnavailableReason()));
+    m_ui->spellingStatusLabel->setVisible(!available);
+}
+
 void PreferencesWindow::showEvent(QShowEvent *event)
 {
     showStoredTransparency();
+    showWritingSettings();
     m_accountForm->refresh();
     StickieBackgroundView::showEvent(event);
 }

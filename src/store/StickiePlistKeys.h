@@ -31,6 +31,9 @@ inline const QString consoleColour = QStringLiteral("consoleColour");
 inline const QString nonFocusTransparency = QStringLiteral("nonFocusTransparency");
 inline const QString verbosity = QStringLiteral("verbosity");
 inline const QString ubiquityIdentityToken = QStringLiteral("ubiquityIdentityToken");
+// Ours alone: booleans, on unless the user turned them off.
+inline const QString showFormatting = QStringLiteral("showFormatting");
+inline const QString checkSpelling = QStringLiteral("checkSpelling");
 } // namespace DefaultsKey
 
 // Values of "storeOption" and "notesLoadedFrom".

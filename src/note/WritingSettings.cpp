@@ -7,8 +7,11 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
+
+constexpr int loadingDelay = 1000; // milliseconds
 
 bool settingOr(const QString &key, bool fallback)
 {
@@ -65,8 +68,11 @@ SpellChecker *WritingSettings::spellChecker()
 {
     if (!checksSpelling())
         return nullptr;
-    if (!m_loadingStarted)
-        startLoading();
+    if (!m_loadingStarted) {
+        m_loadingStarted = true;
+        // The notes open first: reading the dictionary beside them would slow them down.
+        QTimer::singleShot(loadingDelay, this, &WritingSettings::startLoading);
+    }
     return m_checker.get();
 }
 
@@ -76,6 +82,7 @@ void WritingSettings::setSpellChecker(std::unique_ptr<SpellChecker> checker,
     if (m_loader.joinable())
         m_loader.join();
     m_loadingStarted = true;
+    m_putInPlace = true;
     m_checker = std::move(checker);
     m_unavailableReason = m_checker ? QString() : unavailableReason;
     emit changed();
@@ -83,7 +90,9 @@ void WritingSettings::setSpellChecker(std::unique_ptr<SpellChecker> checker,
 
 void WritingSettings::startLoading()
 {
-    m_loadingStarted = true;
+    // A dictionary put in place meanwhile stays.
+    if (m_putInPlace || m_loader.joinable())
+        return;
     const QString language = desktopLanguage();
     m_loader = std::thread([this, language] {
         QString whyNot;
@@ -91,8 +100,7 @@ void WritingSettings::startLoading()
         QMetaObject::invokeMethod(
             this,
             [this, checker, whyNot] {
-                // A dictionary put in place meanwhile wins.
-                if (m_checker) {
+                if (m_putInPlace) {
                     delete checker;
                     return;
                 }

@@ -24,8 +24,8 @@ public:
     void setChecksSpelling(bool checked);
 
     // The dictionary, once loaded; none while it loads, when spelling is off or when the
-    // desktop's language has no dictionary. The first call starts loading it, off the main
-    // thread: a dictionary takes a tenth of a second to read.
+    // desktop's language has no dictionary. The first call starts loading it a second later,
+    // off the main thread: a dictionary takes a tenth of a second to read.
     SpellChecker *spellChecker();
     // Why there is no dictionary, once that is known; empty while it loads or once loaded.
     QString spellingUnavailableReason() const { return m_unavailableReason; }
@@ -47,5 +47,6 @@ private:
     std::unique_ptr<SpellChecker> m_checker;
     QString m_unavailableReason;
     bool m_loadingStarted = false;
+    bool m_putInPlace = false;
     std::thread m_loader;
 };

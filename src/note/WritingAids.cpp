@@ -49,7 +49,8 @@ bool WritingAids::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         return keyPress(static_cast<QKeyEvent *>(event));
     case QEvent::KeyRelease:
-        refreshLinkCursor(static_cast<QKeyEvent *>(event)->modifiers());
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control)
+            showLinkCursor(false);
         return false;
     case QEvent::FontChange:
     case QEvent::PaletteChange:
@@ -96,8 +97,9 @@ bool WritingAids::keyPress(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
     const int key = event->key();
+    // The event of the Ctrl key itself may not count Ctrl among its modifiers yet.
     if (key == Qt::Key_Control) {
-        refreshLinkCursor(modifiers);
+        showLinkCursorAtPointer();
         return false;
     }
     if (m_view.isReadOnly())
@@ -234,14 +236,10 @@ void WritingAids::showLinkCursor(bool overLink)
     m_view.viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
-void WritingAids::refreshLinkCursor(Qt::KeyboardModifiers modifiers)
+void WritingAids::showLinkCursorAtPointer()
 {
     const QPoint position = m_view.viewport()->mapFromGlobal(QCursor::pos());
-    if (!m_view.viewport()->rect().contains(position)) {
-        showLinkCursor(false);
-        return;
-    }
-    showLinkCursor(modifiers.testFlag(Qt::ControlModifier) && linkAt(position));
+    showLinkCursor(m_view.viewport()->rect().contains(position) && linkAt(position));
 }
 
 void WritingAids::toggleChecklist()

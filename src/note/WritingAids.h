@@ -44,7 +44,8 @@ private:
     std::optional<std::pair<QTextBlock, qsizetype>> characterAt(QPoint position) const;
     std::optional<QUrl> linkAt(QPoint position) const;
     void showLinkCursor(bool overLink);
-    void refreshLinkCursor(Qt::KeyboardModifiers modifiers);
+    // Ctrl went down: a hand when the pointer is over a link.
+    void showLinkCursorAtPointer();
     void addSpellingActions(QMenu &menu, QPoint position);
 
     QPlainTextEdit &m_view;

@@ -219,6 +219,8 @@ TEST_F(WritingAidsTest, CtrlClickOpensALinkAndAPlainClickEditsIt)
                       Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
     QApplication::sendEvent(view->viewport(), &hover);
     EXPECT_EQ(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::keyRelease(view, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::IBeamCursor);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, onLink);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt(45));
     EXPECT_EQ(links.opened,

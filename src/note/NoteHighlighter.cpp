@@ -57,6 +57,13 @@ bool overlapsAny(qsizetype start, qsizetype length, const std::vector<LinkFinder
     return false;
 }
 
+QStringList codeFamilies()
+{
+    static const QStringList families =
+        QFontDatabase::systemFont(QFontDatabase::FixedFont).families();
+    return families;
+}
+
 bool isInWordCharacter(QChar c)
 {
     return c.isLetter() || c.isMark();
@@ -186,8 +193,7 @@ NoteHighlighter::formatsFor(const QString &line, bool showFormatting, SpellCheck
                 style.setFontStrikeOut(true);
                 break;
             case LineMarkup::Span::Kind::Code:
-                style.setFontFamilies(
-                    QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+                style.setFontFamilies(codeFamilies());
                 break;
             }
             addFormat(formats, span.start, span.length, style);

@@ -217,6 +217,10 @@ ProcessFigures run(const XvfbSession &xvfb, const QString &binary, int visible, 
         figures.secondsToLastWindow = maps.lastMapSeconds();
     // The first save pass after the load (every placed note is written again) and the painting
     // settle before memory and idle are measured: until half a second passes without 5 ms of CPU.
+    // The spelling dictionary, one per process, is read a second after the notes open; both
+    // launches compared are measured with it in.
+    while (clock.elapsed() < 2500)
+        QThread::msleep(100);
     for (double before = cpuMilliseconds(app.processId()); clock.elapsed() < 120'000;) {
         QThread::msleep(500);
         const double now = cpuMilliseconds(app.processId());

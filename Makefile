@@ -59,10 +59,12 @@ package: build
 	cd $(BUILD) && cpack
 	ctest --test-dir $(BUILD) --output-on-failure -L package
 
-# A thousand open notes and ten thousand stored ones: each figure printed with its bound.
+# A thousand open notes and ten thousand stored ones, plain and formatted: each figure printed
+# with its bound.
 bench-scale: build
 	cmake --build $(BUILD) --target notelark_scale_bench -j$(JOBS)
 	$(BUILD)/bench/notelark_scale_bench $(BUILD)/notelark
+	$(BUILD)/bench/notelark_scale_bench $(BUILD)/notelark --formatted
 
 deps:
 	@scripts/install-deps.sh

@@ -1,7 +1,8 @@
 // The figures of a large note folder, measured on the real binary from outside it under a
 // private X server: start-up to the last window mapped for 1,000 open notes and for 10,000
 // closed ones beside 10 open, resident memory per open and per closed note, and what an idle
-// save pass costs. Each figure is printed with its bound.
+// save pass costs. Each figure is printed with its bound. With "--formatted" every note starts
+// with a checklist, a link and emphasis, all shown formatted and spell-checked.
 
 #include "XvfbSession.h"
 
@@ -35,10 +36,15 @@ const QString passphrase =
 constexpr QSize noteSize(260, 242);
 constexpr int textBytes = 1024;
 
+bool formattedNotes = false;
+
 // A note as the save path writes it: 1 KB of text, 260 × 242, spread over the screen.
 QVariantMap record(int index, bool visible, QSize screen)
 {
     QString text = QStringLiteral("Note %1: ").arg(index);
+    if (formattedNotes)
+        text += QStringLiteral("\n[ ] milk\n[x] **eggs** and _tea_\n- see https://example.org/a "
+                               "or ~~never~~ `code`\n");
     while (text.size() < textBytes)
         text += QStringLiteral("the quick brown fox jumps over the lazy dog. ");
     text.truncate(textBytes);
@@ -194,6 +200,8 @@ ProcessFigures run(const XvfbSession &xvfb, const QString &binary, int visible, 
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.home.filePath(".config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), profile.home.filePath(".local/share"));
     environment.insert(QStringLiteral("DISPLAY"), xvfb.display());
+    // A desktop language with a dictionary: the notes are spell-checked as on a desktop.
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     app.setProcessEnvironment(environment);
     app.setStandardOutputFile(QProcess::nullDevice());
@@ -209,6 +217,10 @@ ProcessFigures run(const XvfbSession &xvfb, const QString &binary, int visible, 
         figures.secondsToLastWindow = maps.lastMapSeconds();
     // The first save pass after the load (every placed note is written again) and the painting
     // settle before memory and idle are measured: until half a second passes without 5 ms of CPU.
+    // The spelling dictionary, one per process, is read a second after the notes open; both
+    // launches compared are measured with it in.
+    while (clock.elapsed() < 2500)
+        QThread::msleep(100);
     for (double before = cpuMilliseconds(app.processId()); clock.elapsed() < 120'000;) {
         QThread::msleep(500);
         const double now = cpuMilliseconds(app.processId());
@@ -253,6 +265,7 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString binary = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    formattedNotes = argc > 2 && QByteArray(argv[2]) == "--formatted";
     XvfbSession xvfb;
     if (!xvfb.unavailableReason().isEmpty() || binary.isEmpty()) {
         std::fprintf(stderr, "usage: %s <notelark binary>; needs Xvfb and xdotool (%s)\n", argv[0],
@@ -260,6 +273,8 @@ int main(int argc, char **argv)
         return 2;
     }
     std::printf("2 shared cores: figures vary with what else the machine runs.\n");
+    std::printf("Notes: %s\n",
+                formattedNotes ? "a checklist, a link and emphasis in each" : "plain text");
     const ProcessFigures base = run(xvfb, binary, 10, 0, false);
     const ProcessFigures open = run(xvfb, binary, 1000, 0, true);
     // One launch of a thousand windows varies by a tenth or more on this machine: the median of

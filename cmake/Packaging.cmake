@@ -75,4 +75,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/notelark/notelark)
 # can see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Spelling is checked only where a dictionary of the desktop's language is installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary")
 include(CPack)

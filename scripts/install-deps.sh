@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     libssl-dev openssl libplist-dev
     redis-server libhiredis-dev libxcb1-dev
+    libenchant-2-dev hunspell-en-us
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core
     openbox weston xwayland

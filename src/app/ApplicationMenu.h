@@ -48,6 +48,7 @@ public:
     QAction *exportAction = nullptr;
     QAction *fontAction = nullptr;
     QAction *textColourAction = nullptr;
+    QAction *checklistAction = nullptr;
     // Opened by the windows that main wires to them.
     QAction *noteManagerAction = nullptr;
     QAction *searchAction = nullptr;

@@ -5,6 +5,7 @@
 #include "ShapedTextLayout.h"
 #include "StickieBackgroundView.h"
 #include "StickieWindowController.h"
+#include "WritingAids.h"
 #include "platform/ScreenGeometry.h"
 #include "ui_Stickie.h"
 
@@ -85,6 +86,7 @@ StickieWindow::StickieWindow(StickieWindowController *delegate, QWidget *parent)
     connect(m_ui->closeButton, &QAbstractButton::clicked, this, &QWidget::close);
 
     ShapedTextLayout::install(*m_ui->textView);
+    m_writingAids = new WritingAids(*m_ui->textView);
     // The note's colour shows through the text view.
     m_ui->textView->viewport()->setAutoFillBackground(false);
     m_ui->textView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -517,6 +519,7 @@ void StickieWindow::showTextViewMenu(const QPoint &position)
     emit windowMenuAboutToShow();
     QMenu *menu = textView()->createStandardContextMenu(position);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_writingAids->addContextMenuActions(*menu, position);
     if (!actions().isEmpty()) {
         menu->addSeparator();
         menu->addActions(m_menuActions.isEmpty() ? actions() : m_menuActions);

@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QPropertyAnimation;
 class StickieBackgroundView;
 class StickieWindowController;
+class WritingAids;
 
 namespace Ui {
 class Stickie;
@@ -34,6 +35,8 @@ public:
     // A controller that goes away detaches itself first, so late events reach nobody.
     void setDelegate(StickieWindowController *delegate) { m_delegate = delegate; }
     QPlainTextEdit *textView() const;
+    // Checkboxes, lists, links, emphasis and spelling in the text view.
+    WritingAids *writingAids() const { return m_writingAids; }
     StickieBackgroundView *contentView() const;
     QWidget *body() const;
     QLabel *titleField() const;
@@ -107,6 +110,7 @@ private:
 
     std::unique_ptr<Ui::Stickie> m_ui;
     StickieWindowController *m_delegate;
+    WritingAids *m_writingAids = nullptr;
     QString m_title;
     bool m_documentEdited = false;
     QString m_unsavedReason;

@@ -8,6 +8,7 @@
 #include "cloud/SyncedCloudAccount.h"
 #include "note/ColourPalette.h"
 #include "note/NoteTransparency.h"
+#include "note/WritingSettings.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowKeys.h"
 #include "prefs/AccountForm.h"
@@ -56,10 +57,23 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
     for (QWidget *next : {static_cast<QWidget *>(m_ui->startAtLoginBox),
                           static_cast<QWidget *>(m_ui->copyLocalToCloudButton),
                           static_cast<QWidget *>(m_ui->copyCloudToLocalButton),
-                          static_cast<QWidget *>(m_ui->consoleButton)}) {
+                          static_cast<QWidget *>(m_ui->consoleButton),
+                          static_cast<QWidget *>(m_ui->showNotesInTaskbarBox),
+                          static_cast<QWidget *>(m_ui->newNotesOnAllWorkspacesBox),
+                          static_cast<QWidget *>(m_ui->askBeforeTrashingBox),
+                          static_cast<QWidget *>(m_ui->showFormattingBox),
+                          static_cast<QWidget *>(m_ui->checkSpellingBox)}) {
         QWidget::setTabOrder(previous, next);
         previous = next;
     }
+
+    WritingSettings &writing = WritingSettings::instance();
+    showWritingSettings();
+    connect(m_ui->showFormattingBox, &QAbstractButton::toggled, &writing,
+            &WritingSettings::setShowsFormatting);
+    connect(m_ui->checkSpellingBox, &QAbstractButton::toggled, &writing,
+            &WritingSettings::setChecksSpelling);
+    connect(&writing, &WritingSettings::changed, this, &PreferencesWindow::showWritingSettings);
 
     WindowKeys::closeOnEscape(*this);
     connect(this, &StickieBackgroundView::colourChanged, this,
@@ -122,10 +136,28 @@ void PreferencesWindow::showStoredTransparency()
     m_ui->focusTransparencySlider->setValue(static_cast<int>(std::lround(alpha * sliderScale)));
 }
 
+void PreferencesWindow::showWritingSettings()
+{
+    WritingSettings &writing = WritingSettings::instance();
+    const QSignalBlocker formatting(m_ui->showFormattingBox);
+    m_ui->showFormattingBox->setChecked(writing.showsFormatting());
+    const QSignalBlocker spelling(m_ui->checkSpellingBox);
+    // Asking for the dictionary starts loading it; the form hears when it is there.
+    const bool available = !writing.checksSpelling() || writing.spellChecker() ||
+                           writing.spellingUnavailableReason().isEmpty();
+    m_ui->checkSpellingBox->setEnabled(available);
+    m_ui->checkSpellingBox->setChecked(available && writing.checksSpelling());
+    m_ui->spellingStatusLabel->setText(
+        available ? QString()
+                  : tr("Spelling is off: %1.").arg(writing.spellingUnavailableReason()));
+    m_ui->spellingStatusLabel->setVisible(!available);
+}
+
 void PreferencesWindow::showEvent(QShowEvent *event)
 {
     showStoredTransparency();
     showDesktopChoices();
+    showWritingSettings();
     m_accountForm->refresh();
     m_ui->startAtLoginBox->setChecked(m_app.startsAtLogin());
     StickieBackgroundView::showEvent(event);

@@ -29,6 +29,8 @@ public:
     void followAccount(SyncedCloudAccount &account);
     // The slider's position for the stored value, which may be anything a defaults file holds.
     void showStoredTransparency();
+    // The writing settings as they are now, and why spelling is off when it cannot be on.
+    void showWritingSettings();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -39,6 +39,9 @@ inline const QString ubiquityIdentityToken = QStringLiteral("ubiquityIdentityTok
 inline const QString showNotesInTaskbar = QStringLiteral("showNotesInTaskbar");
 inline const QString newNotesOnAllWorkspaces = QStringLiteral("newNotesOnAllWorkspaces");
 inline const QString trashNotesWithoutAsking = QStringLiteral("trashNotesWithoutAsking");
+// Ours alone: booleans, on unless the user turned them off.
+inline const QString showFormatting = QStringLiteral("showFormatting");
+inline const QString checkSpelling = QStringLiteral("checkSpelling");
 } // namespace DefaultsKey
 
 // Values of "storeOption" and "notesLoadedFrom".

@@ -65,7 +65,7 @@ TEST_F(MenusTest, TheNoteMenuHoldsWhatActsOnTheNoteThenTheWaysToFindNotes)
 {
     EXPECT_EQ(shownTexts(menu().noteActions()),
               QStringList({"New Note", "Close Note", "Colour", "Font…", "Text Colour…",
-                           "Keep Above Others", "Keep Below Others", "Show on All Workspaces",
+                           "Checklist", "Keep Above Others", "Keep Below Others", "Show on All Workspaces",
                            "Export…", "Delete Note…", "Note Manager…", "Search…",
                            "Preferences…", "Quit"}));
     expectUniqueMnemonics(menu().noteActions());

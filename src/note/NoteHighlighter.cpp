@@ -1,0 +1,248 @@
+#include "NoteHighlighter.h"
+
+#include "LineMarkup.h"
+#include "LinkFinder.h"
+#include "WritingSettings.h"
+#include "platform/SpellChecker.h"
+
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// Lines changed by one edit that are formatted at once; the rest of a larger change (a paste,
+// a new text) is formatted as it comes into sight.
+constexpr int linesFormattedPerEdit = 16;
+constexpr int faintAlpha = 90;
+constexpr int dimAlpha = 120;
+constexpr double headingScales[] = {1.6, 1.4, 1.2, 1.1, 1.05, 1.0};
+
+// The text and settings a line was last formatted for.
+class HighlightStamp : public QTextBlockUserData
+{
+public:
+    HighlightStamp(int revision, int generation) : revision(revision), generation(generation) {}
+    int revision;
+    int generation;
+};
+
+bool isCurrent(const QTextBlock &block, int generation)
+{
+    const auto *stamp = static_cast<const HighlightStamp *>(block.userData());
+    return stamp && stamp->revision == block.revision() && stamp->generation == generation;
+}
+
+void addFormat(QList<QTextLayout::FormatRange> &formats, qsizetype start, qsizetype length,
+               const QTextCharFormat &format)
+{
+    if (length > 0)
+        formats.append({int(start), int(length), format});
+}
+
+QTextCharFormat foreground(const QColor &colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    return format;
+}
+
+bool overlapsAny(qsizetype start, qsizetype length, const std::vector<LinkFinder::Link> &links)
+{
+    for (const LinkFinder::Link &link : links) {
+        if (start < link.start + link.length && link.start < start + length)
+            return true;
+    }
+    return false;
+}
+
+QStringList codeFamilies()
+{
+    static const QStringList families =
+        QFontDatabase::systemFont(QFontDatabase::FixedFont).families();
+    return families;
+}
+
+bool isInWordCharacter(QChar c)
+{
+    return c.isLetter() || c.isMark();
+}
+
+bool isApostrophe(QChar c)
+{
+    return c == u'\'' || c == u'\u2019';
+}
+
+// Words with digits, underscores or "@" in them are names, not words.
+bool isNameCharacter(QChar c)
+{
+    return c.isDigit() || c == u'_' || c == u'@' || c == u'/' || c == u'\\';
+}
+
+} // namespace
+
+NoteHighlighter::NoteHighlighter(QPlainTextEdit &view) : QObject(&view), m_view(view)
+{
+    connect(view.document(), &QTextDocument::contentsChange, this,
+            &NoteHighlighter::contentsChanged);
+}
+
+void NoteHighlighter::invalidate()
+{
+    ++m_generation;
+    m_view.viewport()->update();
+}
+
+void NoteHighlighter::highlightVisibleBlocks()
+{
+    QTextDocument *document = m_view.document();
+    QTextBlock block = m_view.cursorForPosition(QPoint(0, 0)).block();
+    if (!block.isValid())
+        return;
+    const qreal bottom = m_view.viewport()->height();
+    qreal top = m_view.cursorRect(QTextCursor(block)).top();
+    for (; block.isValid() && top <= bottom; block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        if (!isCurrent(block, m_generation))
+            highlight(block);
+        top += document->documentLayout()->blockBoundingRect(block).height();
+    }
+}
+
+// Formatting a changed line before the layout hears of the change lays it out once, with its
+// formats; so is a new text's beginning, the part shown first.
+void NoteHighlighter::contentsChanged(int from, int removed, int added)
+{
+    Q_UNUSED(removed)
+    QTextDocument *document = m_view.document();
+    const QTextBlock last = document->findBlock(from + added);
+    int lines = 0;
+    for (QTextBlock block = document->findBlock(from);
+         block.isValid() && lines < linesFormattedPerEdit; block = block.next(), ++lines) {
+        highlight(block);
+        if (block == last)
+            break;
+    }
+}
+
+void NoteHighlighter::highlight(const QTextBlock &block)
+{
+    WritingSettings &settings = WritingSettings::instance();
+    const bool formatting = settings.showsFormatting();
+    QList<QTextLayout::FormatRange> formats =
+        formatsFor(block.text(), formatting, settings.spellChecker());
+    QTextBlock stamped = block;
+    stamped.setUserData(new HighlightStamp(block.revision(), m_generation));
+    QTextLayout *layout = block.layout();
+    if (formats == layout->formats())
+        return;
+    // Outside an edit this reaches the layout alone: the document's text, its undo and its
+    // change signals are untouched.
+    layout->setFormats(formats);
+    m_view.document()->markContentsDirty(block.position(), block.length());
+}
+
+QList<QTextLayout::FormatRange>
+NoteHighlighter::formatsFor(const QString &line, bool showFormatting, SpellChecker *spelling) const
+{
+    QList<QTextLayout::FormatRange> formats;
+    const std::vector<LinkFinder::Link> links =
+        showFormatting ? LinkFinder::find(line) : std::vector<LinkFinder::Link>();
+    if (showFormatting) {
+        const QPalette palette = m_view.palette();
+        QColor faint = palette.color(QPalette::Text);
+        faint.setAlpha(faintAlpha);
+        const LineMarkup markup = LineMarkup::parse(line);
+        if (markup.marker == LineMarkup::Marker::Heading) {
+            QTextCharFormat heading;
+            heading.setFontWeight(QFont::Bold);
+            const QFont font = m_view.document()->defaultFont();
+            const double scale = headingScales[markup.headingLevel - 1];
+            if (font.pointSizeF() > 0)
+                heading.setFontPointSize(font.pointSizeF() * scale);
+            else
+                heading.setProperty(QTextFormat::FontPixelSize, int(font.pixelSize() * scale));
+            addFormat(formats, 0, line.size(), heading);
+        }
+        addFormat(formats, markup.indent, markup.markerLength, foreground(faint));
+        if (markup.isChecklistItem()) {
+            // The box is drawn in place of its characters.
+            addFormat(formats, markup.checkbox, 3, foreground(Qt::transparent));
+            if (markup.ticked) {
+                QColor dim = palette.color(QPalette::Text);
+                dim.setAlpha(dimAlpha);
+                QTextCharFormat done = foreground(dim);
+                done.setFontStrikeOut(true);
+                addFormat(formats, markup.contentStart, line.size() - markup.contentStart, done);
+            }
+        }
+        for (const LineMarkup::Span &span : markup.spans) {
+            if (overlapsAny(span.start, span.length, links))
+                continue;
+            QTextCharFormat style;
+            switch (span.kind) {
+            case LineMarkup::Span::Kind::Bold:
+                style.setFontWeight(QFont::Bold);
+                break;
+            case LineMarkup::Span::Kind::Italic:
+                style.setFontItalic(true);
+                break;
+            case LineMarkup::Span::Kind::Struck:
+                style.setFontStrikeOut(true);
+                break;
+            case LineMarkup::Span::Kind::Code:
+                style.setFontFamilies(codeFamilies());
+                break;
+            }
+            addFormat(formats, span.start, span.length, style);
+            addFormat(formats, span.start, span.markerLength, foreground(faint));
+            addFormat(formats, span.start + span.length - span.markerLength, span.markerLength,
+                      foreground(faint));
+        }
+        QTextCharFormat link = foreground(palette.color(QPalette::Link));
+        link.setFontUnderline(true);
+        for (const LinkFinder::Link &found : links)
+            addFormat(formats, found.start, found.length, link);
+    }
+    if (spelling) {
+        QTextCharFormat misspelt;
+        misspelt.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        misspelt.setUnderlineColor(Qt::red);
+        for (const Word &word : misspeltWords(line, *spelling))
+            addFormat(formats, word.start, word.length, misspelt);
+    }
+    return formats;
+}
+
+std::vector<NoteHighlighter::Word> NoteHighlighter::misspeltWords(QStringView line,
+                                                                  SpellChecker &spelling)
+{
+    std::vector<Word> words;
+    const std::vector<LinkFinder::Link> links = LinkFinder::find(line);
+    const LineMarkup markup = LineMarkup::parse(line);
+    auto inCode = [&markup](qsizetype position) {
+        const LineMarkup::Span *code = markup.spanAt(position, LineMarkup::Span::Kind::Code);
+        return code && position < code->start + code->length;
+    };
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (!isInWordCharacter(line.at(i))) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < line.size() &&
+               (isInWordCharacter(line.at(i)) || (isApostrophe(line.at(i)) && i + 1 < line.size() &&
+                                                  isInWordCharacter(line.at(i + 1)))))
+            ++i;
+        const bool name = (start > 0 && isNameCharacter(line.at(start - 1))) ||
+                          (i < line.size() && isNameCharacter(line.at(i)));
+        if (name || inCode(start) || overlapsAny(start, i - start, links))
+            continue;
+        if (spelling.isMisspelt(line.mid(start, i - start)))
+            words.push_back({start, i - start});
+    }
+    return words;
+}

@@ -28,6 +28,9 @@ const Option options[] = {
     {"--search", Action::Search, Option::Required, "TERM"},
     {"--show", Action::Show, Option::Required, "NAME"},
     {"--quit", Action::Quit, Option::None, nullptr},
+    {"--import", Action::Import, Option::Optional, "SOURCE"},
+    {"--backup", Action::Backup, Option::Optional, "FILE"},
+    {"--restore", Action::Restore, Option::Required, "FILE"},
     {"--json", Action::Launch, Option::None, nullptr},
 };
 
@@ -131,6 +134,10 @@ std::variant<CommandLine, QString> CommandLine::parse(const QList<QByteArray> &a
                 result.text = *decoded;
         } else if (option->action == Action::Search) {
             result.term = *decoded;
+        } else if (option->action == Action::Import) {
+            result.source = decoded->isEmpty() ? QString() : *decoded;
+        } else if (option->action == Action::Backup || option->action == Action::Restore) {
+            result.file = decoded->isEmpty() ? QString() : *decoded;
         } else {
             result.name = *decoded;
         }
@@ -164,6 +171,14 @@ QString CommandLine::helpText()
         "  --json          with --list or --search: one JSON object a line\n"
         "  --show NAME     bring the note NAME forward, reopening it when it is closed\n"
         "  --quit          quit the running Notelark once it has saved every note\n"
+        "  --import [SOURCE]  without SOURCE, list the other apps' notes found on this\n"
+        "                  machine; with it, import them into the store in use, each note\n"
+        "                  once: xpad, gnote, tomboy, sticky, indicator-stickynotes,\n"
+        "                  gnome-sticky-notes, knotes or all\n"
+        "  --backup [FILE] write a backup of every note to the folder FILE (default: today's\n"
+        "                  backup in ~/.local/state/Notelark2/backups)\n"
+        "  --restore FILE  add the notes of the backup folder FILE as extra notes,\n"
+        "                  overwriting nothing\n"
         "  -h, --help      show this help\n"
         "  --version       show the version\n"
         "\n"

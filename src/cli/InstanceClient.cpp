@@ -11,6 +11,10 @@ SingleInstance::Request InstanceClient::requestFor(const CommandLine &commandLin
         return {SingleInstance::showCommand, commandLine.name};
     case CommandLine::Action::Quit:
         return {SingleInstance::quitCommand, QString()};
+    case CommandLine::Action::Import:
+        return {SingleInstance::importCommand, commandLine.source};
+    case CommandLine::Action::Restore:
+        return {SingleInstance::restoreCommand, commandLine.file};
     default:
         return {SingleInstance::newNoteCommand, QString()};
     }
@@ -20,10 +24,16 @@ int InstanceClient::send(const SingleInstance &instance, const CommandLine &comm
                          std::FILE *errors)
 {
     const bool quitting = commandLine.action == CommandLine::Action::Quit;
+    // Bringing a thousand notes in takes the running instance longer than an answer may.
+    const bool bringing = commandLine.action == CommandLine::Action::Import ||
+                          commandLine.action == CommandLine::Action::Restore;
+    const int timeout = bringing ? importTimeout : answerTimeout;
     const SingleInstance::Answer answer =
-        instance.sendRequest(requestFor(commandLine), answerTimeout, quitting ? quitTimeout : 0);
+        instance.sendRequest(requestFor(commandLine), timeout, quitting ? quitTimeout : 0);
     switch (answer.kind) {
     case SingleInstance::Answer::Done:
+        if (!answer.message.isEmpty())
+            std::printf("%s\n", qUtf8Printable(answer.message));
         return 0;
     case SingleInstance::Answer::Refused:
         std::fprintf(errors, "notelark: %s\n", qUtf8Printable(answer.message));
@@ -40,7 +50,7 @@ int InstanceClient::send(const SingleInstance &instance, const CommandLine &comm
                      qUtf8Printable(answer.message));
     else
         std::fprintf(errors, "notelark: a Notelark is running but did not answer within %d s\n",
-                     answerTimeout / 1000);
+                     timeout / 1000);
     return 1;
 }
 

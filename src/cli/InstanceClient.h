@@ -15,6 +15,8 @@ class InstanceClient
 public:
     // How long a running instance has to answer before the client gives up on it.
     static constexpr int answerTimeout = 2000;
+    // How long an import or a restore may take the running instance.
+    static constexpr int importTimeout = 60000;
     // How long a quitting instance has for its last save.
     static constexpr int quitTimeout = 15000;
 

@@ -10,6 +10,7 @@ packages=(
     redis-server libhiredis-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core
+    xpad dbus-daemon
     clang libfuzzer-14-dev
     dpkg-dev fakeroot file librsvg2-bin help2man desktop-file-utils appstream lintian
 )

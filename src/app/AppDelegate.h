@@ -98,8 +98,6 @@ public:
     void backUpIfDue();
     // The day a backup belongs to; tests move it on.
     std::function<QDate()> today;
-    // Where the daily backups go: $XDG_STATE_HOME/Notelark2/backups.
-    QString backupFolder;
 
     // --- desktop: start at login, keep above ---
     bool startsAtLogin() const;

@@ -15,7 +15,7 @@ void AppDelegate::backUpIfDue()
     const qint64 loadedFrom = defaults->integerForKey(DefaultsKey::notesLoadedFrom);
     if (loadedFrom != NoteStore::local && loadedFrom != NoteStore::iCloud)
         return;
-    const NoteBackup backups(backupFolder.isNull() ? NoteBackup::defaultFolder() : backupFolder);
+    const NoteBackup backups(NoteBackup::defaultFolder());
     m_lastBackupDay = day;
     if (backups.hasBackupFor(day))
         return;

@@ -17,6 +17,7 @@
 #include "platform/UserDefaults.h"
 #include "prefs/ConsoleWindow.h"
 #include "prefs/PreferencesWindow.h"
+#include "store/StickiePlistKeys.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,7 +161,12 @@ int main(int argc, char **argv)
     // From the start, so the console holds the launch's own log lines too.
     delegate.pipeOutputToConsole();
 
+    // Asked before the launch, which stores the answer to the first-run question.
+    const bool firstRun =
+        !UserDefaults(UserDefaults::defaultFilePath()).hasPersistentValue(DefaultsKey::storeOption);
     delegate.applicationDidFinishLaunching();
+    if (firstRun)
+        preferences.offerImport();
     delegate.applicationMenu().showTrayIcon();
     // The command that started this instance runs here, as it would in a running one.
     if (commandLine.action == CommandLine::Action::New ||

@@ -1,6 +1,7 @@
 #include "InstanceClient.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 SingleInstance::Request InstanceClient::requestFor(const CommandLine &commandLine)
 {
@@ -14,14 +15,15 @@ SingleInstance::Request InstanceClient::requestFor(const CommandLine &commandLin
     case CommandLine::Action::Import:
         return {SingleInstance::importCommand, commandLine.source};
     case CommandLine::Action::Restore:
-        return {SingleInstance::restoreCommand, commandLine.file};
+        // The running instance has a working folder of its own.
+        return {SingleInstance::restoreCommand, QFileInfo(commandLine.file).absoluteFilePath()};
     default:
         return {SingleInstance::newNoteCommand, QString()};
     }
 }
 
 int InstanceClient::send(const SingleInstance &instance, const CommandLine &commandLine,
-                         std::FILE *errors)
+                         std::FILE *errors, std::FILE *out)
 {
     const bool quitting = commandLine.action == CommandLine::Action::Quit;
     // Bringing a thousand notes in takes the running instance longer than an answer may.
@@ -33,7 +35,7 @@ int InstanceClient::send(const SingleInstance &instance, const CommandLine &comm
     switch (answer.kind) {
     case SingleInstance::Answer::Done:
         if (!answer.message.isEmpty())
-            std::printf("%s\n", qUtf8Printable(answer.message));
+            std::fprintf(out, "%s\n", qUtf8Printable(answer.message));
         return 0;
     case SingleInstance::Answer::Refused:
         std::fprintf(errors, "notelark: %s\n", qUtf8Printable(answer.message));

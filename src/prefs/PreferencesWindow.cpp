@@ -5,13 +5,18 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
 #include "cloud/SyncedCloudAccount.h"
+#include "import/NoteBackup.h"
 #include "note/NoteTransparency.h"
 #include "platform/UserDefaults.h"
 #include "prefs/AccountForm.h"
+#include "prefs/ImportDialog.h"
+#include "prefs/RestoreDialog.h"
 #include "prefs/SyncStatusWatch.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
 
@@ -42,6 +47,10 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
             [this] { m_app.handleControl(m_ui->localButon); });
     connect(m_ui->focusTransparencySlider, &QSlider::valueChanged, this,
             &PreferencesWindow::sliderMoved);
+    connect(m_ui->importButton, &QPushButton::clicked, this, &PreferencesWindow::openImportDialog);
+    connect(m_ui->restoreButton, &QPushButton::clicked, this,
+            &PreferencesWindow::openRestoreDialog);
+    connect(&app, &AppDelegate::backupFinished, this, &PreferencesWindow::showLatestBackup);
 
     addActions(app.applicationMenu().noteActions());
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -68,6 +77,7 @@ void PreferencesWindow::showStoredTransparency()
 void PreferencesWindow::showEvent(QShowEvent *event)
 {
     showStoredTransparency();
+    showLatestBackup();
     m_accountForm->refresh();
     StickieBackgroundView::showEvent(event);
 }
@@ -89,4 +99,46 @@ void PreferencesWindow::showWindowMenu(const QPoint &position)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addActions(actions());
     menu->popup(mapToGlobal(position));
+}
+
+void PreferencesWindow::showLatestBackup()
+{
+    const NoteBackup backups(NoteBackup::defaultFolder());
+    const QList<NoteBackup::Entry> entries = backups.list();
+    if (entries.isEmpty()) {
+        m_ui->latestBackupLabel->setText(tr("No backup yet"));
+        return;
+    }
+    const NoteBackup::Entry &latest = entries.front();
+    const QString notes = latest.notes == 1 ? tr("1 note") : tr("%1 notes").arg(latest.notes);
+    m_ui->latestBackupLabel->setText(tr("Latest backup: %1, %2, in %3")
+                                         .arg(QLocale().toString(latest.day, QLocale::LongFormat),
+                                              notes, QDir::toNativeSeparators(latest.path)));
+}
+
+ImportDialog *PreferencesWindow::openImportDialog()
+{
+    auto *dialog = new ImportDialog(m_app, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+RestoreDialog *PreferencesWindow::openRestoreDialog()
+{
+    auto *dialog = new RestoreDialog(m_app, NoteBackup::defaultFolder(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, &PreferencesWindow::showLatestBackup);
+    dialog->open();
+    return dialog;
+}
+
+void PreferencesWindow::offerImport()
+{
+    auto *dialog = new ImportDialog(m_app, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (dialog->foundAny())
+        dialog->open();
+    else
+        dialog->deleteLater();
 }

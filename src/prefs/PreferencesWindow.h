@@ -6,6 +6,8 @@
 
 class AccountForm;
 class AppDelegate;
+class ImportDialog;
+class RestoreDialog;
 class FolderChooser;
 class SyncedCloudAccount;
 
@@ -29,6 +31,13 @@ public:
     void followAccount(SyncedCloudAccount &account);
     // The slider's position for the stored value, which may be anything a defaults file holds.
     void showStoredTransparency();
+    // "Latest backup: …", as the backup folder holds it now.
+    void showLatestBackup();
+    // The dialogs of the Import and Restore buttons, opened without blocking.
+    ImportDialog *openImportDialog();
+    RestoreDialog *openRestoreDialog();
+    // At the first run: the import dialog, when another app's notes are on this machine.
+    void offerImport();
 
 protected:
     void showEvent(QShowEvent *event) override;

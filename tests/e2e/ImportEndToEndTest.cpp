@@ -2,6 +2,7 @@
 // running application, which shows them at once.
 
 #include "NoteProfile.h"
+#include "NoteScreen.h"
 #include "NotelarkProcess.h"
 #include "NotelarkTest.h"
 #include "WaitUntil.h"
@@ -26,7 +27,10 @@ protected:
     // Xpad as the user runs it, in the test's HOME, with a session bus of its own.
     bool runXpad(const QStringList &arguments, QProcess &process)
     {
-        process.setProcessEnvironment(profile.environment(xvfb.display()));
+        QProcessEnvironment environment = profile.environment(xvfb.display());
+        // Xpad reads the file in the locale's encoding.
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral("dbus-run-session"),
                       QStringList{QStringLiteral("--"), QStringLiteral("xpad")} + arguments);
         return process.waitForStarted(5000);
@@ -52,21 +56,17 @@ TEST_F(ImportEndToEnd, PadsARealXpadMadeAreShownAsNotes)
     text.close();
     QProcess xpad;
     ASSERT_TRUE(runXpad({"-N", "-f", text.fileName()}, xpad));
-    // Xpad writes the pad's info and content files once it has made the pad.
-    const auto padWritten = [&] {
-        for (const QString &name : xpadFiles("content-*")) {
-            QFile content(profile.home() + "/.config/xpad/" + name);
-            if (content.open(QIODevice::ReadOnly) && content.readAll().startsWith("Made in Xpad"))
-                return !xpadFiles("info-*").isEmpty();
-        }
-        return false;
-    };
-    const bool made = waitUntil(padWritten, 20s);
-    xpad.terminate();
-    xpad.waitForFinished(5000);
-    if (xpad.state() != QProcess::NotRunning)
+    // Xpad writes the pad's files once it has made the pad, and its text when it quits.
+    const bool made = waitUntil([&] { return !xpadFiles("info-*").isEmpty(); }, 20s);
+    QProcess quit;
+    runXpad({"-q"}, quit);
+    quit.waitForFinished(10000);
+    xpad.waitForFinished(10000);
+    if (xpad.state() != QProcess::NotRunning) {
         xpad.kill();
-    ASSERT_TRUE(made) << str(xpad.readAllStandardError());
+        xpad.waitForFinished(5000);
+    }
+    ASSERT_TRUE(made) << str(QString::fromUtf8(xpad.readAllStandardError()));
     const QStringList xpadBefore = xpadFiles("*");
 
     NotelarkProcess import(profile, xvfb.display(), {"--import", "xpad"});

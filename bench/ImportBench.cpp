@@ -10,9 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 constexpr int padCount = 1000;
+constexpr size_t openPads = padCount - padCount / 4;
 
 // Pads as Xpad writes them: an info file and a content file each, a few hundred bytes of text.
 void writePads(const QString &folder)
@@ -42,10 +45,20 @@ void writePads(const QString &folder)
 }
 
 // A thousand pads (three in four open on the desktop) brought into the running application:
-// windows for the open ones, files for the hidden ones, then the save pass that stores the
-// open ones. Real time: the GUI thread does all of it.
+// every note stored, a window for each open one, then the next save pass. Real time: the GUI
+// thread does all of it.
+// The CPU time of this thread, in milliseconds.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void BM_ImportThousandXpadPads(benchmark::State &state)
 {
+    double storing = 0;
+    double windows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto harness = std::make_unique<AppHarness>();
@@ -53,8 +66,16 @@ void BM_ImportThousandXpadPads(benchmark::State &state)
         harness->launch();
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        const double start = threadMilliseconds();
         const auto lines = harness->app().importNotes(QStringLiteral("xpad"));
+        const double stored = threadMilliseconds();
+        // The windows open a batch at a time, between other events, and are painted.
+        while (harness->controllers().size() < openPads + 1)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         harness->runSavePass();
+        storing += stored - start;
+        windows += threadMilliseconds() - stored;
         state.PauseTiming();
         if (!lines || lines->value(0) != QStringLiteral("Xpad: 1000 notes imported"))
             state.SkipWithError("the pads were not all imported");
@@ -62,6 +83,10 @@ void BM_ImportThousandXpadPads(benchmark::State &state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * padCount);
+    // CPU milliseconds of the GUI thread per import: reading and storing every note, and then
+    // opening, painting and saving the windows of the open ones.
+    state.counters["store_cpu_ms"] = storing / double(state.iterations());
+    state.counters["windows_cpu_ms"] = windows / double(state.iterations());
 }
 
 // The daily backup of a thousand notes: every note file read, its text decrypted, the copy and

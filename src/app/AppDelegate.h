@@ -90,8 +90,10 @@ public:
     // The notes of the backup at `path` added to the store in use, under fresh names where
     // theirs are taken. The summary line; nullopt when `path` holds no backup.
     std::optional<QString> restoreBackup(const QString &path);
-    // One more note from a record: a window when it is open, otherwise the record is stored.
+    // One more note from a record, stored at once; an open one gets its window shortly after,
+    // a batch at a time (openStickiesToOpen). false when the store did not take it.
     bool addStickieFromRecord(const QVariantMap &plist);
+    void openStickiesToOpen();
 
     // --- daily backups ---
     // Starts today's backup in the background unless it exists or one is being written.
@@ -271,6 +273,7 @@ private:
     // While a load opens its windows: none of them takes the keyboard as it opens.
     bool m_openingWithoutFocus = false;
     SaveFailureLog m_saveFailures;
+    QList<QVariantMap> m_stickiesToOpen;
     QDate m_lastBackupDay;
     bool m_backupRunning = false;
     // Last, so it is the first to go: a backup still being written finishes before the

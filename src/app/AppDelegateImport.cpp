@@ -14,6 +14,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 
 SingleInstance::Reply AppDelegate::answerImportRequest(const QString &command,
                                                        const QString &argument)
@@ -39,12 +42,10 @@ std::optional<QStringList> AppDelegate::importNotes(const QString &source)
     const QScreen *screen = QGuiApplication::primaryScreen();
     const std::optional<QSizeF> screenSize =
         screen ? std::optional<QSizeF>(screen->geometry().size()) : std::nullopt;
-    m_openingWithoutFocus = true;
     const auto lines = NoteImport::importFrom(source, [&](const ImportedNote &note) {
         return addStickieFromRecord(ImportRecord::build(note, getUniqueName(), screenSize,
                                                         &ColourPalette::nearestColourName));
     });
-    m_openingWithoutFocus = false;
     if (lines)
         Log::line(lines->join(QStringLiteral("; ")));
     return lines;
@@ -57,7 +58,6 @@ std::optional<QString> AppDelegate::restoreBackup(const QString &path)
         if (auto name = PlistValue::stringValue(plist.value(StickiePlistKey::name)))
             names.insert(*name);
     }
-    m_openingWithoutFocus = true;
     const auto line = NoteBackup::restore(path, [&](QVariantMap plist) {
         // Nothing is overwritten: a note whose name is taken comes back as an extra note.
         const auto name = PlistValue::stringValue(plist.value(StickiePlistKey::name));
@@ -66,7 +66,6 @@ std::optional<QString> AppDelegate::restoreBackup(const QString &path)
         names.insert(plist.value(StickiePlistKey::name).toString());
         return addStickieFromRecord(plist);
     });
-    m_openingWithoutFocus = false;
     if (line)
         Log::line(*line);
     return line;
@@ -74,18 +73,38 @@ std::optional<QString> AppDelegate::restoreBackup(const QString &path)
 
 bool AppDelegate::addStickieFromRecord(const QVariantMap &plist)
 {
-    if (!PlistValue::boolValue(plist.value(StickiePlistKey::visible))) {
-        // A closed note has no window: it goes to the store as it is.
-        if (defaults->integerForKey(DefaultsKey::notesLoadedFrom) == NoteStore::iCloud)
-            return saveStickieToiCloudStorage(plist);
-        return saveStickieToLocalStorage(plist);
+    // Stored first, so a note is kept whatever becomes of its window; an open one then gets
+    // its window with the next batch.
+    const bool stored = defaults->integerForKey(DefaultsKey::notesLoadedFrom) == NoteStore::iCloud
+                            ? saveStickieToiCloudStorage(plist)
+                            : saveStickieToLocalStorage(plist);
+    if (!stored)
+        return false;
+    if (PlistValue::boolValue(plist.value(StickiePlistKey::visible))) {
+        if (m_stickiesToOpen.isEmpty())
+            QTimer::singleShot(0, this, &AppDelegate::openStickiesToOpen);
+        m_stickiesToOpen.append(plist);
     }
-    implementStickieFromPlist(plist);
-    StickieWindowController &controller = *windowControllers->back();
-    if (!plist.contains(StickiePlistKey::origin) &&
-        !plist.contains(StickiePlistKey::relativePosition))
-        placeNewStickie(controller);
-    // Stored at the next pass, in whichever store is in use.
-    controller.window()->setDocumentEdited(true);
     return true;
+}
+
+void AppDelegate::openStickiesToOpen()
+{
+    // A few windows a turn of the event loop: a thousand imported notes appear within a second
+    // or two while the notes already open stay responsive.
+    constexpr int windowsPerTurn = 25;
+    const qsizetype count = std::min<qsizetype>(windowsPerTurn, m_stickiesToOpen.size());
+    m_openingWithoutFocus = true;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QVariantMap plist = m_stickiesToOpen.takeFirst();
+        implementStickieFromPlist(plist);
+        if (!plist.contains(StickiePlistKey::origin) &&
+            !plist.contains(StickiePlistKey::relativePosition)) {
+            placeNewStickie(*windowControllers->back());
+            windowControllers->back()->window()->setDocumentEdited(true);
+        }
+    }
+    m_openingWithoutFocus = false;
+    if (!m_stickiesToOpen.isEmpty())
+        QTimer::singleShot(0, this, &AppDelegate::openStickiesToOpen);
 }

@@ -111,7 +111,8 @@ TEST_F(AccountFormTest, ServerAddressesThatDoNotParseAreRefusedWithAMessage)
             << c.url;
         EXPECT_EQ(QFile::exists(accountPath()), c.accepted) << c.url;
         if (!c.accepted)
-            EXPECT_TRUE(form->formMessage().contains(QStringLiteral("not a server address"))) << c.url;
+            EXPECT_TRUE(form->formMessage().contains(QStringLiteral("not a server address")))
+                << c.url;
     }
 }
 

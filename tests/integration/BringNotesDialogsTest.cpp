@@ -54,7 +54,7 @@ TEST_F(BringNotesDialogs, ImportListsEachAppWithItsCountAndBringsTheTickedOnes)
     EXPECT_EQ(rowsOf(dialog), QStringList{"Xpad: 4 notes"});
     dialog->importChecked();
     EXPECT_EQ(resultOf(dialog), "Xpad: 3 notes imported");
-    EXPECT_EQ(harness.visibleControllers().size(), before + 2);
+    ASSERT_EVENTUALLY_EQ(harness.visibleControllers().size(), before + 2);
     dialog->importChecked();
     EXPECT_EQ(resultOf(dialog), "Xpad: 0 notes imported, 3 already imported");
     dialog->close();

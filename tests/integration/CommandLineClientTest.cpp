@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "Eventually.h"
 
 #include "cli/InstanceClient.h"
 #include "note/StickieWindow.h"
@@ -265,7 +266,7 @@ TEST_F(CommandLineClient, ImportIsDoneByTheRunningApplicationWhichReportsWhatItB
     ClientRun result = run(command(CommandLine::Action::Import, "xpad"));
     EXPECT_EQ(result.exitCode, 0) << qPrintable(result.errors);
     EXPECT_EQ(result.output, "Xpad: 1 note imported\n");
-    ASSERT_EQ(harness.visibleControllers().size(), before + 1);
+    ASSERT_EVENTUALLY_EQ(harness.visibleControllers().size(), before + 1);
     EXPECT_EQ(harness.visibleControllers().back()->getText(), "from Xpad");
 
     result = run(command(CommandLine::Action::Import, "elsewhere"));

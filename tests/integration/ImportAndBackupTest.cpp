@@ -94,9 +94,9 @@ TEST_F(ImportAndBackupTest, TheRunningApplicationShowsImportedPadsAtOnceAndStore
     const auto reply = harness.app().answerImportRequest("import", "xpad");
     ASSERT_FALSE(reply.refusal);
     EXPECT_EQ(reply.report, "Xpad: 3 notes imported");
-    // The two open pads are windows now, in Xpad's yellow; the hidden one is a closed note.
+    // The two open pads are windows at once, in Xpad's yellow; the hidden one is a closed note.
+    ASSERT_EVENTUALLY_EQ(harness.visibleControllers().size(), before + 2);
     const auto shown = harness.visibleControllers();
-    ASSERT_EQ(shown.size(), before + 2);
     EXPECT_EQ(shown.back()->getColour(), "Yellow");
     harness.runSavePass();
     const auto notes = notesByText();
@@ -114,6 +114,7 @@ TEST_F(ImportAndBackupTest, TheRunningApplicationShowsImportedPadsAtOnceAndStore
 
     EXPECT_EQ(harness.app().answerImportRequest("import", "xpad").report,
               "Xpad: 0 notes imported, 3 already imported");
+    QCoreApplication::processEvents();
     EXPECT_EQ(harness.visibleControllers().size(), before + 2);
     EXPECT_EQ(harness.app().answerImportRequest("import", "nothing").refusal,
               "no app is called 'nothing' (see notelark --help)");

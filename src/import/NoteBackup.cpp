@@ -184,10 +184,12 @@ void NoteBackup::rotate(QDate today) const
 
 std::optional<QList<QVariantMap>> NoteBackup::read(const QString &path, QStringList &skipped)
 {
-    QString folder = path;
-    if (QFileInfo(path + u'/' + notesFolder).isDir())
-        folder = path + u'/' + notesFolder;
-    if (!QFileInfo(folder).isDir())
+    // Only a backup's own notes/ folder: any other folder's files are not taken for notes.
+    QString folder = QDir::cleanPath(path);
+    if (QFileInfo(folder).fileName() != notesFolder)
+        folder += u'/' + notesFolder;
+    if (!QFileInfo(folder).isDir() ||
+        !QFileInfo(folder + QStringLiteral("/../") + textFolder).isDir())
         return std::nullopt;
     QList<QVariantMap> records;
     for (const NoteFolder::Entry &entry : NoteFolder::entries(folder)) {

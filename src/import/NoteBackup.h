@@ -52,7 +52,8 @@ public:
     void rotate(QDate today) const;
 
     // The records of a backup (its folder, or the notes/ folder inside it), each named; a file
-    // that is not a note is named in `skipped`. nullopt when `path` holds no backup.
+    // that is not a note is named in `skipped`. nullopt when `path` is no backup (a folder
+    // with notes/ and text/ inside).
     static std::optional<QList<QVariantMap>> read(const QString &path, QStringList &skipped);
     // Hands every note of the backup at `path` to `write`, which adds it to the store under a
     // fresh name where its own is taken. The summary line; nullopt when `path` holds no backup.

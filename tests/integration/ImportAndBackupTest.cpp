@@ -193,4 +193,27 @@ TEST_F(ImportAndBackupTest, RestoringAddsExtraNotesAndOverwritesNothing)
               harness.env.home() + "/nothing holds no backup");
 }
 
+TEST_F(ImportAndBackupTest, TheCommandRestoresBesideTheNotesWhenNoApplicationRuns)
+{
+    harness.env.writeNoteRecord("2026110101", harness.record("2026110101", "as backed up", false));
+    const QString backup = harness.env.home() + "/backup";
+    printed([&](auto out, auto errors) { return ImportCommand::backUp(backup, out, errors); });
+    harness.env.writeNoteRecord("2026110101", harness.record("2026110101", "changed since", false));
+
+    EXPECT_EQ(printed([&](auto out, auto errors) {
+                  return ImportCommand::restoreIntoStore(backup, out, errors);
+              }),
+              "1 note restored from " + backup + "\n");
+    const auto notes = notesByText();
+    EXPECT_EQ(notes.value("changed since").value(K::name), "2026110101");
+    ASSERT_TRUE(notes.contains("as backed up"));
+    EXPECT_NE(notes.value("as backed up").value(K::name), "2026110101");
+    EXPECT_EQ(printed(
+                  [&](auto out, auto errors) {
+                      return ImportCommand::restoreIntoStore(harness.env.home(), out, errors);
+                  },
+                  1),
+              "notelark: " + harness.env.home() + " holds no backup\n");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "Eventually.h"
 #include "LogCapture.h"
+#include "MemoryKeyValueStore.h"
 #include "QStringPrinter.h"
 
 #include "cli/ImportCommand.h"
@@ -121,6 +122,24 @@ TEST_F(ImportAndBackupTest, TheRunningApplicationShowsImportedPadsAtOnceAndStore
     // Xpad's own folder is as it was.
     EXPECT_EQ(QDir(harness.env.home() + "/.config/xpad").entryList(QDir::Files),
               QDir(fixtures + "/xpad/typical").entryList(QDir::Files));
+}
+
+TEST_F(ImportAndBackupTest, WithCloudStorageTheNotesGoToTheCloudStore)
+{
+    MemoryKeyValueStore store;
+    harness.platform.cloud.token = QByteArrayLiteral("account-token");
+    harness.platform.cloud.store = &store;
+    harness.launch(1);
+    harness.platform.scheduler.advanceBy(0.5); // the embargo after the load ends
+    EXPECT_EQ(harness.app().answerImportRequest("import", "xpad").report, "Xpad: 3 notes imported");
+    harness.runSavePass();
+    QStringList texts;
+    for (const QVariant &element : store.objectForKey("notesArray").toList())
+        texts.append(plainText(element.toMap()));
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{"Pink and hidden\n", "Second pad\n",
+                                  "Shopping\n- milk\n- bread ünïcode\n"}));
+    EXPECT_TRUE(harness.env.noteFolderEntries().isEmpty());
 }
 
 TEST_F(ImportAndBackupTest, TheCommandWritesTheNotesWhenNoApplicationRuns)

@@ -13,6 +13,7 @@ packages=(
     xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core
     openbox weston xwayland
     qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
+    xpad dbus-daemon
     clang libfuzzer-14-dev
     dpkg-dev fakeroot file librsvg2-bin help2man desktop-file-utils appstream lintian
 )

@@ -5,6 +5,7 @@
 #include "app/Translations.h"
 #include "browsers/NoteBrowsers.h"
 #include "cli/CommandLine.h"
+#include "cli/ImportCommand.h"
 #include "cli/InstanceClient.h"
 #include "cli/NoteCatalogue.h"
 #include "cloud/SyncedCloudAccount.h"
@@ -17,6 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "prefs/ConsoleWindow.h"
 #include "prefs/PreferencesWindow.h"
+#include "store/StickiePlistKeys.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +48,13 @@ std::optional<int> answeredWithoutInstance(const CommandLine &commandLine)
     case CommandLine::Action::Search:
         return NoteCatalogue::search(NoteCatalogue::readStoreInUse(stderr), commandLine.term,
                                      commandLine.json, stdout);
+    case CommandLine::Action::Import:
+        if (commandLine.source.isNull())
+            return ImportCommand::listSources(stdout);
+        return std::nullopt;
+    case CommandLine::Action::Backup:
+        // Reads the store only; a running Notelark replaces note files whole, never in place.
+        return ImportCommand::backUp(commandLine.file, stdout, stderr);
     default:
         return std::nullopt;
     }
@@ -120,6 +129,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "notelark: Notelark is not running\n");
         return 1;
     }
+    // None runs, and the lock keeps one from starting while the notes are written.
+    if (commandLine.action == CommandLine::Action::Import)
+        return ImportCommand::importIntoStore(commandLine.source, stdout, stderr);
+    if (commandLine.action == CommandLine::Action::Restore)
+        return ImportCommand::restoreIntoStore(commandLine.file, stdout, stderr);
     if (!hasDisplay()) {
         std::fprintf(stderr, "notelark: no display (DISPLAY is not set); run it in a desktop "
                              "session, or headless with: xvfb-run -a notelark\n");
@@ -150,7 +164,7 @@ int main(int argc, char **argv)
                      &AppDelegate::applicationWillTerminate);
     DisplayLossWatch::install([&delegate] { delegate.applicationWillTerminate(); });
     instance.setRequestHandler([&delegate](const SingleInstance::Request &request) {
-        return delegate.answerLaunchRequest(request.command, request.argument);
+        return delegate.answerImportRequest(request.command, request.argument);
     });
 
     NoteBrowsers browsers(delegate);
@@ -162,7 +176,12 @@ int main(int argc, char **argv)
     // From the start, so the console holds the launch's own log lines too.
     delegate.pipeOutputToConsole();
 
+    // Asked before the launch, which stores the answer to the first-run question.
+    const bool firstRun =
+        !UserDefaults(UserDefaults::defaultFilePath()).hasPersistentValue(DefaultsKey::storeOption);
     delegate.applicationDidFinishLaunching();
+    if (firstRun)
+        preferences.offerImport();
     delegate.applicationMenu().showTrayIcon();
     // The command that started this instance runs here, as it would in a running one.
     if (commandLine.action == CommandLine::Action::New ||

@@ -109,6 +109,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::closeAllStickies()
 {
+    // Imported notes waiting for a window are in the store already: the next load opens them.
+    m_stickiesToOpen.clear();
     if (windowControllers) {
         for (const auto &controller : *windowControllers) {
             if (controller->isWindowEdited())

@@ -4,7 +4,9 @@
 #include "platform/Platform.h"
 #include "platform/PropertyList.h"
 #include "platform/SaveFailureLog.h"
+#include "platform/SingleInstance.h"
 
+#include <QDate>
 #include <QFont>
 #include <QList>
 #include <QObject>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QVariantMap>
 
 #include <functional>
@@ -77,6 +80,28 @@ public:
     std::optional<QString> showStickieNamed(const QString &name);
     // Every open note to the front (the tray icon's click).
     void bringAllStickiesForward();
+
+    // --- bringing notes in: other apps' notes, backups ---
+    // Import and restore requests (with what was done to report); any other is a launch
+    // request.
+    SingleInstance::Reply answerImportRequest(const QString &command, const QString &argument);
+    // The notes of the other app named `source` ("all": of every one), each once, into the
+    // store in use: open ones as windows at once, closed ones straight to the store. A summary
+    // line per app; nullopt when no app has that name.
+    std::optional<QStringList> importNotes(const QString &source);
+    // The notes of the backup at `path` added to the store in use, under fresh names where
+    // theirs are taken. The summary line; nullopt when `path` holds no backup.
+    std::optional<QString> restoreBackup(const QString &path);
+    // One more note from a record, stored at once; an open one gets its window shortly after,
+    // a batch at a time (openStickiesToOpen). false when the store did not take it.
+    bool addStickieFromRecord(const QVariantMap &plist);
+    void openStickiesToOpen();
+
+    // --- daily backups ---
+    // Starts today's backup in the background unless it exists or one is being written.
+    void backUpIfDue();
+    // The day a backup belongs to; tests move it on.
+    std::function<QDate()> today;
 
     // --- desktop: start at login, above or below, workspaces, the taskbar, hiding ---
     bool startsAtLogin() const;
@@ -206,6 +231,8 @@ public:
     static std::optional<QFont> fontWithName(const QString &name, float size);
 
 signals:
+    // A backup was written to `path` (or could not be: `path` is then null).
+    void backupFinished(const QString &path);
     // Saves of at least one note began to fail, and why; then all of them work again.
     void savesFailing(const QString &reason);
     void savesWorkAgain();
@@ -288,4 +315,10 @@ private:
     bool m_openingWithoutFocus = false;
     SaveFailureLog m_saveFailures;
     bool m_stickiesHidden = false;
+    QList<QVariantMap> m_stickiesToOpen;
+    QDate m_lastBackupDay;
+    bool m_backupRunning = false;
+    // Last, so it is the first to go: a backup still being written finishes before the
+    // delegate it reports to does.
+    QThreadPool m_backupThreads;
 };

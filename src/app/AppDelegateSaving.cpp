@@ -47,6 +47,7 @@ void AppDelegate::saveDirtyStickies()
 void AppDelegate::startSaveRunner()
 {
     saveDirtyStickies();
+    backUpIfDue();
     m_platform.scheduler.performAfterDelay(saveRunnerPeriod, this, [this] { startSaveRunner(); });
 }
 

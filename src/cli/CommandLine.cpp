@@ -31,6 +31,9 @@ const Option options[] = {
     {"--toggle", Action::Toggle, Option::None, nullptr},
     {"--hide-all", Action::HideAll, Option::None, nullptr},
     {"--show-all", Action::ShowAll, Option::None, nullptr},
+    {"--import", Action::Import, Option::Optional, "SOURCE"},
+    {"--backup", Action::Backup, Option::Optional, "FILE"},
+    {"--restore", Action::Restore, Option::Required, "FILE"},
     {"--json", Action::Launch, Option::None, nullptr},
 };
 
@@ -134,6 +137,10 @@ std::variant<CommandLine, QString> CommandLine::parse(const QList<QByteArray> &a
                 result.text = *decoded;
         } else if (option->action == Action::Search) {
             result.term = *decoded;
+        } else if (option->action == Action::Import) {
+            result.source = decoded->isEmpty() ? QString() : *decoded;
+        } else if (option->action == Action::Backup || option->action == Action::Restore) {
+            result.file = decoded->isEmpty() ? QString() : *decoded;
         } else {
             result.name = *decoded;
         }
@@ -173,6 +180,14 @@ QString CommandLine::helpText()
         "  --show-all      show every open note in front, starting Notelark when it\n"
         "                  does not run\n"
         "  --quit          quit the running Notelark once it has saved every note\n"
+        "  --import [SOURCE]  without SOURCE, list the other apps' notes found on this\n"
+        "                  machine; with it, import them into the store in use, each note\n"
+        "                  once: xpad, gnote, tomboy, sticky, indicator-stickynotes,\n"
+        "                  gnome-sticky-notes, knotes or all\n"
+        "  --backup [FILE] write a backup of every note to the folder FILE (default: today's\n"
+        "                  backup in ~/.local/state/Notelark2/backups)\n"
+        "  --restore FILE  add the notes of the backup folder FILE as extra notes,\n"
+        "                  overwriting nothing\n"
         "  -h, --help      show this help\n"
         "  --version       show the version\n"
         "\n"

@@ -21,7 +21,10 @@ struct CommandLine {
         Quit,
         Toggle,
         HideAll,
-        ShowAll
+        ShowAll,
+        Import,
+        Backup,
+        Restore
     };
 
     Action action = Action::Launch;
@@ -33,6 +36,10 @@ struct CommandLine {
     // --search: the term; --show: the note's name.
     QString term;
     QString name;
+    // --import: the source ("xpad", "all"; null to list what there is); --backup and --restore:
+    // the backup's path (null for --backup: today's daily backup).
+    QString source;
+    QString file;
 
     // The arguments as the process got them (argv[0] first). A one-line message on error.
     static std::variant<CommandLine, QString> parse(const QList<QByteArray> &arguments);

@@ -1,6 +1,7 @@
 #include "InstanceClient.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 SingleInstance::Request InstanceClient::requestFor(const CommandLine &commandLine)
 {
@@ -17,19 +18,30 @@ SingleInstance::Request InstanceClient::requestFor(const CommandLine &commandLin
         return {SingleInstance::hideAllCommand, QString()};
     case CommandLine::Action::ShowAll:
         return {SingleInstance::showAllCommand, QString()};
+    case CommandLine::Action::Import:
+        return {SingleInstance::importCommand, commandLine.source};
+    case CommandLine::Action::Restore:
+        // The running instance has a working folder of its own.
+        return {SingleInstance::restoreCommand, QFileInfo(commandLine.file).absoluteFilePath()};
     default:
         return {SingleInstance::newNoteCommand, QString()};
     }
 }
 
 int InstanceClient::send(const SingleInstance &instance, const CommandLine &commandLine,
-                         std::FILE *errors)
+                         std::FILE *errors, std::FILE *out)
 {
     const bool quitting = commandLine.action == CommandLine::Action::Quit;
+    // Bringing a thousand notes in takes the running instance longer than an answer may.
+    const bool bringing = commandLine.action == CommandLine::Action::Import ||
+                          commandLine.action == CommandLine::Action::Restore;
+    const int timeout = bringing ? importTimeout : answerTimeout;
     const SingleInstance::Answer answer =
-        instance.sendRequest(requestFor(commandLine), answerTimeout, quitting ? quitTimeout : 0);
+        instance.sendRequest(requestFor(commandLine), timeout, quitting ? quitTimeout : 0);
     switch (answer.kind) {
     case SingleInstance::Answer::Done:
+        if (!answer.message.isEmpty())
+            std::fprintf(out, "%s\n", qUtf8Printable(answer.message));
         return 0;
     case SingleInstance::Answer::Refused:
         std::fprintf(errors, "notelark: %s\n", qUtf8Printable(answer.message));
@@ -46,7 +58,7 @@ int InstanceClient::send(const SingleInstance &instance, const CommandLine &comm
                      qUtf8Printable(answer.message));
     else
         std::fprintf(errors, "notelark: a Notelark is running but did not answer within %d s\n",
-                     answerTimeout / 1000);
+                     timeout / 1000);
     return 1;
 }
 

@@ -90,6 +90,26 @@ QColor ColourPalette::titleStripColourForName(const QString &name)
     return colourForName(name).darker(titleStripDarkness);
 }
 
+QString ColourPalette::nearestColourName(const QColor &colour)
+{
+    // The "redmean" weighting: cheap, and far closer to what the eye calls near than plain
+    // RGB distance.
+    const auto distance = [](const QColor &a, const QColor &b) {
+        const double redMean = (a.red() + b.red()) / 2.0;
+        const double red = a.red() - b.red();
+        const double green = a.green() - b.green();
+        const double blue = a.blue() - b.blue();
+        return (2 + redMean / 256) * red * red + 4 * green * green +
+               (2 + (255 - redMean) / 256) * blue * blue;
+    };
+    const NamedColour *nearest = &namedColours.front();
+    for (const NamedColour &entry : namedColours) {
+        if (distance(colour, entry.getter()) < distance(colour, nearest->getter()))
+            nearest = &entry;
+    }
+    return QLatin1String(nearest->name);
+}
+
 QString ColourPalette::colourNameForTag(int tag)
 {
     if (tag < 0 || tag >= static_cast<int>(tagNames.size()))

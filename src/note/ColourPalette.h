@@ -21,6 +21,9 @@ public:
 
     // Exact names only; anything else, the empty string and a null string paint "Yellow".
     static QColor colourForName(const QString &name);
+    // The name of the colour closest to `colour` as the eye sees it (another app's note
+    // colour brought over).
+    static QString nearestColourName(const QColor &colour);
     // The title strip: a darker shade of the note's colour.
     static QColor titleStripColourForName(const QString &name);
     // Tags 0-9 of the colour menu; any other tag is "White".

@@ -22,6 +22,7 @@
 namespace {
 
 const QByteArray answerDone = QByteArrayLiteral("ok\n");
+const QByteArray answerReported = QByteArrayLiteral("ok ");
 const QByteArray answerRefused = QByteArrayLiteral("error ");
 // A request is one line: the command word, then a space and the argument in Base64.
 constexpr qint64 longestRequest = 64 + (SingleInstance::longestArgument + 2) / 3 * 4;
@@ -119,6 +120,11 @@ std::optional<SingleInstance::Answer> askPrimary(const QString &serverName, cons
         socket.disconnectFromServer();
         return Answer{Answer::Done, QString()};
     }
+    if (reply.startsWith(answerReported) && reply.endsWith('\n')) {
+        const auto report =
+            QByteArray::fromBase64Encoding(reply.mid(answerReported.size()).trimmed());
+        return Answer{Answer::Done, report ? QString::fromUtf8(*report) : QString()};
+    }
     if (reply.startsWith(answerRefused)) {
         const auto message =
             QByteArray::fromBase64Encoding(reply.mid(answerRefused.size()).trimmed());
@@ -135,6 +141,8 @@ const QString SingleInstance::quitCommand = QStringLiteral("quit");
 const QString SingleInstance::toggleCommand = QStringLiteral("toggle");
 const QString SingleInstance::hideAllCommand = QStringLiteral("hide-all");
 const QString SingleInstance::showAllCommand = QStringLiteral("show-all");
+const QString SingleInstance::importCommand = QStringLiteral("import");
+const QString SingleInstance::restoreCommand = QStringLiteral("restore");
 
 SingleInstance::SingleInstance(const QString &key, const QString &lockFolder, QObject *parent)
     : QObject(parent), m_serverName(serverNameFor(key)), m_lockFolder(lockFolder)
@@ -223,10 +231,12 @@ QByteArray SingleInstance::answerTo(const QByteArray &line)
         emit anotherLaunchRequested();
         return answerDone;
     }
-    const std::optional<QString> refusal = m_handler(*request);
-    if (!refusal)
+    const Reply reply = m_handler(*request);
+    if (reply.refusal)
+        return answerRefused + reply.refusal->toUtf8().toBase64() + '\n';
+    if (reply.report.isEmpty())
         return answerDone;
-    return answerRefused + refusal->toUtf8().toBase64() + '\n';
+    return answerReported + reply.report.toUtf8().toBase64() + '\n';
 }
 
 // The lock file does not say why it failed; writing a file beside it does.

@@ -23,8 +23,20 @@ public:
         QString command;
         QString argument;
     };
-    // The primary's handling of a request: nullopt when done, otherwise why it could not.
-    using RequestHandler = std::function<std::optional<QString>(const Request &)>;
+    // The primary's handling of a request: done, with what the asker should be told if
+    // anything, or why it could not be done.
+    struct Reply {
+        Reply(std::optional<QString> refusal = std::nullopt) : refusal(std::move(refusal)) {}
+        static Reply done(QString report)
+        {
+            Reply reply;
+            reply.report = std::move(report);
+            return reply;
+        }
+        std::optional<QString> refusal;
+        QString report;
+    };
+    using RequestHandler = std::function<Reply(const Request &)>;
 
     struct Answer {
         enum Kind {
@@ -33,6 +45,7 @@ public:
             NoAnswer, // nobody listens, or the primary did not answer in time
             NotOurs,  // the socket belongs to another user: nothing was sent
         } kind = NoAnswer;
+        // Why, or what a primary that did it reported.
         QString message;
     };
 
@@ -45,6 +58,10 @@ public:
     static const QString toggleCommand;
     static const QString hideAllCommand;
     static const QString showAllCommand;
+    // Import the notes of the other app the argument names; restore the backup at the
+    // argument's path. Both report what they did.
+    static const QString importCommand;
+    static const QString restoreCommand;
     // Longest argument a request carries (bytes of UTF-8).
     static constexpr qint64 longestArgument = 8 * 1024 * 1024;
 

@@ -7,16 +7,21 @@
 #include "app/ApplicationMenu.h"
 #include "cloud/SyncedCloudAccount.h"
 #include "note/ColourPalette.h"
+#include "import/NoteBackup.h"
 #include "note/NoteTransparency.h"
 #include "note/WritingSettings.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowKeys.h"
 #include "prefs/AccountForm.h"
+#include "prefs/ImportDialog.h"
+#include "prefs/RestoreDialog.h"
 #include "prefs/SyncStatusWatch.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QLocale>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -49,6 +54,10 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
             [this] { m_app.handleControl(m_ui->localButon); });
     connect(m_ui->focusTransparencySlider, &QSlider::valueChanged, this,
             &PreferencesWindow::sliderMoved);
+    connect(m_ui->importButton, &QPushButton::clicked, this, &PreferencesWindow::openImportDialog);
+    connect(m_ui->restoreButton, &QPushButton::clicked, this,
+            &PreferencesWindow::openRestoreDialog);
+    connect(&app, &AppDelegate::backupFinished, this, &PreferencesWindow::showLatestBackup);
 
     wireMovedCommands();
     connectDesktopBox();
@@ -62,7 +71,9 @@ PreferencesWindow::PreferencesWindow(AppDelegate &app, FolderChooser &folderChoo
                           static_cast<QWidget *>(m_ui->newNotesOnAllWorkspacesBox),
                           static_cast<QWidget *>(m_ui->askBeforeTrashingBox),
                           static_cast<QWidget *>(m_ui->showFormattingBox),
-                          static_cast<QWidget *>(m_ui->checkSpellingBox)}) {
+                          static_cast<QWidget *>(m_ui->checkSpellingBox),
+                          static_cast<QWidget *>(m_ui->importButton),
+                          static_cast<QWidget *>(m_ui->restoreButton)}) {
         QWidget::setTabOrder(previous, next);
         previous = next;
     }
@@ -158,6 +169,7 @@ void PreferencesWindow::showEvent(QShowEvent *event)
     showStoredTransparency();
     showDesktopChoices();
     showWritingSettings();
+    showLatestBackup();
     m_accountForm->refresh();
     m_ui->startAtLoginBox->setChecked(m_app.startsAtLogin());
     StickieBackgroundView::showEvent(event);
@@ -223,4 +235,46 @@ void PreferencesWindow::showWindowMenu(const QPoint &position)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addActions(m_app.applicationMenu().windowActions());
     menu->popup(mapToGlobal(position));
+}
+
+void PreferencesWindow::showLatestBackup()
+{
+    const NoteBackup backups(NoteBackup::defaultFolder());
+    const QList<NoteBackup::Entry> entries = backups.list();
+    if (entries.isEmpty()) {
+        m_ui->latestBackupLabel->setText(tr("No backup yet"));
+        return;
+    }
+    const NoteBackup::Entry &latest = entries.front();
+    const QString notes = latest.notes == 1 ? tr("1 note") : tr("%1 notes").arg(latest.notes);
+    m_ui->latestBackupLabel->setText(tr("Latest backup: %1, %2, in %3")
+                                         .arg(QLocale().toString(latest.day, QLocale::LongFormat),
+                                              notes, QDir::toNativeSeparators(latest.path)));
+}
+
+ImportDialog *PreferencesWindow::openImportDialog()
+{
+    auto *dialog = new ImportDialog(m_app, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+RestoreDialog *PreferencesWindow::openRestoreDialog()
+{
+    auto *dialog = new RestoreDialog(m_app, NoteBackup::defaultFolder(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, &PreferencesWindow::showLatestBackup);
+    dialog->open();
+    return dialog;
+}
+
+void PreferencesWindow::offerImport()
+{
+    auto *dialog = new ImportDialog(m_app, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (dialog->foundAny())
+        dialog->open();
+    else
+        dialog->deleteLater();
 }

@@ -6,6 +6,8 @@
 
 class AccountForm;
 class AppDelegate;
+class ImportDialog;
+class RestoreDialog;
 class FolderChooser;
 class SyncedCloudAccount;
 
@@ -31,6 +33,13 @@ public:
     void showStoredTransparency();
     // The writing settings as they are now, and why spelling is off when it cannot be on.
     void showWritingSettings();
+    // "Latest backup: …", as the backup folder holds it now.
+    void showLatestBackup();
+    // The dialogs of the Import and Restore buttons, opened without blocking.
+    ImportDialog *openImportDialog();
+    RestoreDialog *openRestoreDialog();
+    // At the first run: the import dialog, when another app's notes are on this machine.
+    void offerImport();
 
 protected:
     void showEvent(QShowEvent *event) override;

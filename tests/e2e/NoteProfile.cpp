@@ -46,6 +46,7 @@ QProcessEnvironment NoteProfile::environment(const QString &display) const
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), home() + QStringLiteral("/.local/state"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home() + QStringLiteral("/runtime"));
     // A bus address that leads nowhere keeps the tray and portals off the tester's desktop.
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),

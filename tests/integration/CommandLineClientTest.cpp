@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "Eventually.h"
 
 #include "cli/InstanceClient.h"
 #include "note/StickieWindow.h"
@@ -7,6 +8,7 @@
 #include "store/StickiePlistKeys.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -30,6 +32,7 @@ namespace {
 struct ClientRun {
     int exitCode = -1;
     QString errors;
+    QString output;
     qint64 milliseconds = 0;
 };
 
@@ -38,11 +41,12 @@ struct ClientRun {
 ClientRun runClient(const QString &key, const QString &lockFolder, const CommandLine &commandLine)
 {
     std::FILE *errors = std::tmpfile();
+    std::FILE *output = std::tmpfile();
     QElapsedTimer clock;
     clock.start();
     auto exitCode = std::async(std::launch::async, [&] {
         SingleInstance later(key, lockFolder);
-        return InstanceClient::send(later, commandLine, errors);
+        return InstanceClient::send(later, commandLine, errors, output);
     });
     while (exitCode.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -50,11 +54,15 @@ ClientRun runClient(const QString &key, const QString &lockFolder, const Command
     ClientRun run;
     run.exitCode = exitCode.get();
     run.milliseconds = clock.elapsed();
-    std::rewind(errors);
-    char buffer[4096] = {};
-    run.errors = QString::fromUtf8(
-        buffer, static_cast<qsizetype>(std::fread(buffer, 1, sizeof buffer - 1, errors)));
-    std::fclose(errors);
+    const auto read = [](std::FILE *file) {
+        std::rewind(file);
+        char buffer[4096] = {};
+        const auto count = std::fread(buffer, 1, sizeof buffer - 1, file);
+        std::fclose(file);
+        return QString::fromUtf8(buffer, static_cast<qsizetype>(count));
+    };
+    run.errors = read(errors);
+    run.output = read(output);
     return run;
 }
 
@@ -64,6 +72,7 @@ CommandLine command(CommandLine::Action action, const QString &value = QString()
     line.action = action;
     line.text = action == CommandLine::Action::New ? value : QString();
     line.name = action == CommandLine::Action::Show ? value : QString();
+    line.source = action == CommandLine::Action::Import ? value : QString();
     return line;
 }
 
@@ -76,7 +85,7 @@ protected:
         instance.emplace(key(), lockFolder());
         ASSERT_TRUE(instance->claim());
         instance->setRequestHandler([this](const SingleInstance::Request &request) {
-            return harness.app().answerLaunchRequest(request.command, request.argument);
+            return harness.app().answerImportRequest(request.command, request.argument);
         });
     }
 
@@ -259,4 +268,27 @@ TEST_F(CommandLineClient, HideAllShowAllAndToggleReachTheRunningInstance)
         EXPECT_EQ(note->window()->isVisible(), step.shownAfter);
         EXPECT_EQ(harness.app().stickiesHidden(), !step.shownAfter);
     }
+}
+
+TEST_F(CommandLineClient, ImportIsDoneByTheRunningApplicationWhichReportsWhatItBrought)
+{
+    const QString pads = harness.env.home() + "/.config/xpad";
+    QDir().mkpath(pads);
+    QFile info(pads + "/info-A"), content(pads + "/content-A");
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly) && content.open(QIODevice::WriteOnly));
+    info.write("hidden 0\ncontent content-A\n");
+    content.write("from Xpad");
+    info.close();
+    content.close();
+    const size_t before = harness.visibleControllers().size();
+
+    ClientRun result = run(command(CommandLine::Action::Import, "xpad"));
+    EXPECT_EQ(result.exitCode, 0) << qPrintable(result.errors);
+    EXPECT_EQ(result.output, "Xpad: 1 note imported\n");
+    ASSERT_EVENTUALLY_EQ(harness.visibleControllers().size(), before + 1);
+    EXPECT_EQ(harness.visibleControllers().back()->getText(), "from Xpad");
+
+    result = run(command(CommandLine::Action::Import, "elsewhere"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, "notelark: no app is called 'elsewhere' (see notelark --help)\n");
 }

@@ -47,6 +47,12 @@ TEST(CommandLineTest, CommandsAndTheirValues)
         {{"--toggle"}, Action::Toggle, QString()},
         {{"--hide-all"}, Action::HideAll, QString()},
         {{"--show-all"}, Action::ShowAll, QString()},
+        {{"--import"}, Action::Import, QString()},
+        {{"--import", "xpad"}, Action::Import, "xpad"},
+        {{"--import="}, Action::Import, QString()},
+        {{"--backup"}, Action::Backup, QString()},
+        {{"--backup", "/tmp/my notes"}, Action::Backup, "/tmp/my notes"},
+        {{"--restore", "2026-12-13"}, Action::Restore, "2026-12-13"},
     };
     for (const Case &c : cases) {
         const auto parsed = parse(c.arguments);
@@ -58,7 +64,10 @@ TEST(CommandLineTest, CommandsAndTheirValues)
         EXPECT_EQ(line.action, c.action);
         const QString value = c.action == Action::New      ? line.text
                               : c.action == Action::Search ? line.term
-                                                           : line.name;
+                              : c.action == Action::Import ? line.source
+                              : c.action == Action::Backup || c.action == Action::Restore
+                                  ? line.file
+                                  : line.name;
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(value.isNull(), c.value.isNull());
         EXPECT_EQ(line.json, c.json);
@@ -88,6 +97,8 @@ TEST(CommandLineTest, WrongCommandLinesGiveOneLineThatNamesTheFault)
         {{"--search"}, "--search needs a TERM"},
         {{"--search", "--json"}, "--search needs a TERM"},
         {{"--show"}, "--show needs a NAME"},
+        {{"--restore"}, "--restore needs a FILE"},
+        {{"--import", "xpad", "--backup"}, "--import and --backup cannot be combined"},
         {{"--search", ""}, "--search needs a non-empty TERM"},
         {{"--show="}, "--show needs a non-empty NAME"},
         {{"--json"}, "--json goes with --list or --search"},

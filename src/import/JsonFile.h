@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QString>
+
+#include <optional>
+
+// A JSON file of another app: nullopt and the reason when it cannot be read, is not UTF-8
+// (JSON is UTF-8 by definition) or does not parse.
+class JsonFile
+{
+public:
+    static std::optional<QJsonDocument> read(const QString &path, QString &reason);
+};

@@ -214,11 +214,12 @@ void AppDelegate::deleteKeyStickie()
         return;
     if (!defaults->boolForKey(DefaultsKey::trashNotesWithoutAsking)) {
         const int answer = m_platform.alerts.runModal(
-            {QStringLiteral("Move this note to the Trash?"),
-             QStringLiteral("You can put it back from the Trash into the note folder; it opens "
-                            "again at the next start."),
-             {QStringLiteral("Move to Trash"), QStringLiteral("Cancel")},
-             QStringLiteral("Don't ask again")});
+            {tr("Move this note to the Trash?"),
+             tr("You can put it back from the Trash into the note folder; it opens again at the "
+                "next start."),
+             {tr("Move to Trash"), tr("Cancel")},
+             0,
+             tr("Don't ask again")});
         // A reload while the question was up may have taken the note's window away.
         if (answer != 0 || !controller)
             return;

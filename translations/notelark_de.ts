@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
     <name>AccountForm</name>
@@ -7,7 +8,7 @@
         <translation>Synchronisationskonto</translation>
     </message>
     <message>
-        <source>"iCloud storage" here means the synced folder or the server of this account: every computer signed in to the same account shows the same notes.</source>
+        <source>&quot;iCloud storage&quot; here means the synced folder or the server of this account: every computer signed in to the same account shows the same notes.</source>
         <translation>Synchronisiert wird über den synchronisierten Ordner oder den Server dieses Kontos: Jeder Rechner, der mit demselben Konto angemeldet ist, zeigt dieselben Notizen.</translation>
     </message>
     <message>
@@ -71,11 +72,11 @@
         <translation>Noch keine Synchronisation gemeldet.</translation>
     </message>
     <message>
-        <source>Notelark cannot write to the folder "%1". Choose a folder that exists and that you can write to.</source>
+        <source>Notelark cannot write to the folder &quot;%1&quot;. Choose a folder that exists and that you can write to.</source>
         <translation>Notelark kann nicht in den Ordner „%1“ schreiben. Wählen Sie einen vorhandenen Ordner, in den Sie schreiben dürfen.</translation>
     </message>
     <message>
-        <source>"%1" is not a server address Notelark can use. Write it as redis://host:port/database, for example redis://notes.example.org:6379/0.</source>
+        <source>&quot;%1&quot; is not a server address Notelark can use. Write it as redis://host:port/database, for example redis://notes.example.org:6379/0.</source>
         <translation>„%1“ ist keine Serveradresse, die Notelark verwenden kann. Schreiben Sie sie als redis://Rechner:Port/Datenbank, zum Beispiel redis://notes.example.org:6379/0.</translation>
     </message>
     <message>
@@ -106,26 +107,6 @@
 <context>
     <name>AppDelegate</name>
     <message>
-        <source>the note folder cannot be had</source>
-        <translation>der Notizordner ist nicht verfügbar</translation>
-    </message>
-    <message>
-        <source>the note has no name that stays inside the note folder</source>
-        <translation>die Notiz hat keinen Namen, der im Notizordner bleibt</translation>
-    </message>
-    <message>
-        <source>the notes are being reloaded</source>
-        <translation>die Notizen werden gerade neu geladen</translation>
-    </message>
-    <message>
-        <source>the sync store cannot be reached</source>
-        <translation>das Synchronisationskonto ist nicht erreichbar</translation>
-    </message>
-    <message>
-        <source>the sync store does not hold it</source>
-        <translation>das Synchronisationskonto enthält sie nicht</translation>
-    </message>
-    <message>
         <source>The note could not be deleted</source>
         <translation>Die Notiz konnte nicht gelöscht werden</translation>
     </message>
@@ -146,8 +127,8 @@
         <translation>&amp;OK</translation>
     </message>
     <message>
-        <source>It looks like this is the first run for this app. Do you want to store the content of your notes locally so that they're only accessible on this Mac, or use iCloud so that they're accessible on any Mac?
-You won't see this alert again but you'll find this preference in this app's Preferences.</source>
+        <source>It looks like this is the first run for this app. Do you want to store the content of your notes locally so that they&apos;re only accessible on this Mac, or use iCloud so that they&apos;re accessible on any Mac?
+You won&apos;t see this alert again but you&apos;ll find this preference in this app&apos;s Preferences.</source>
         <translation>Notelark läuft zum ersten Mal. Möchten Sie Ihre Notizen nur auf diesem Rechner behalten oder über ein Synchronisationskonto zwischen Rechnern abgleichen, sodass Ihre anderen Rechner sie ebenfalls zeigen?
 Sie werden nicht erneut gefragt; Sie können dies in den Einstellungen ändern.</translation>
     </message>
@@ -190,6 +171,26 @@ Sie werden nicht erneut gefragt; Sie können dies in den Einstellungen ändern.<
     <message>
         <source> Switch to local storage to see them (see Preferences)</source>
         <translation> Wählen Sie in den Einstellungen „Notizen nur auf diesem Rechner“, um sie zu sehen</translation>
+    </message>
+    <message>
+        <source>Move this note to the Trash?</source>
+        <translation>Diese Notiz in den Papierkorb verschieben?</translation>
+    </message>
+    <message>
+        <source>You can put it back from the Trash into the note folder; it opens again at the next start.</source>
+        <translation>Sie können sie aus dem Papierkorb in den Notizordner zurücklegen; sie öffnet sich dann beim nächsten Start wieder.</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>In den &amp;Papierkorb verschieben</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>&amp;Nicht mehr fragen</translation>
     </message>
 </context>
 <context>
@@ -275,8 +276,40 @@ Sie werden nicht erneut gefragt; Sie können dies in den Einstellungen ändern.<
         <translation>&amp;Alle Notizen zeigen</translation>
     </message>
     <message>
-        <source>Notelark: click to bring every note forward</source>
-        <translation>Notelark: Klicken holt alle Notizen nach vorn</translation>
+        <source>C&amp;hecklist</source>
+        <translation>&amp;Checkliste</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Note…</source>
+        <translation>Notiz &amp;löschen…</translation>
+    </message>
+    <message>
+        <source>&amp;Hide All Notes</source>
+        <translation>Alle Notizen &amp;ausblenden</translation>
+    </message>
+    <message>
+        <source>Keep &amp;Below Others</source>
+        <translation>Immer im &amp;Hintergrund</translation>
+    </message>
+    <message>
+        <source>Show on All &amp;Workspaces</source>
+        <translation>Auf allen Arbeitsflächen &amp;zeigen</translation>
+    </message>
+    <message>
+        <source>S&amp;how All Notes</source>
+        <translation>Alle Notizen &amp;einblenden</translation>
+    </message>
+    <message>
+        <source>Hide &amp;All Notes</source>
+        <translation>&amp;Alle Notizen ausblenden</translation>
+    </message>
+    <message>
+        <source>Notelark: click to show every note</source>
+        <translation>Notelark: Klicken zeigt alle Notizen</translation>
+    </message>
+    <message>
+        <source>Notelark: click to hide every note</source>
+        <translation>Notelark: Klicken blendet alle Notizen aus</translation>
     </message>
 </context>
 <context>
@@ -349,6 +382,29 @@ Sie werden nicht erneut gefragt; Sie können dies in den Einstellungen ändern.<
     </message>
 </context>
 <context>
+    <name>ImportDialog</name>
+    <message>
+        <source>Import from Other Apps</source>
+        <translation>Aus anderen Apps importieren</translation>
+    </message>
+    <message>
+        <source>Notes of these apps are on this computer. Each note is imported once; the other apps&apos; files are left as they are.</source>
+        <translation>Notizen dieser Apps liegen auf diesem Rechner. Jede Notiz wird einmal importiert; die Dateien der anderen Apps bleiben unverändert.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>No other app&apos;s notes were found.</source>
+        <translation>Es wurden keine Notizen anderer Apps gefunden.</translation>
+    </message>
+    <message>
+        <source>Nothing was ticked.</source>
+        <translation>Nichts wurde angekreuzt.</translation>
+    </message>
+</context>
+<context>
     <name>NoteExport</name>
     <message>
         <source>Export Note</source>
@@ -368,6 +424,18 @@ Sie werden nicht erneut gefragt; Sie können dies in den Einstellungen ändern.<
     <message>
         <source>Note Manager</source>
         <translation>Notizverwaltung</translation>
+    </message>
+    <message>
+        <source>Note deleted</source>
+        <translation>Notiz gelöscht</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>Put the note back (Ctrl+Z)</source>
+        <translation>Die Notiz zurücklegen (Strg+Z)</translation>
     </message>
 </context>
 <context>
@@ -451,6 +519,96 @@ Sie werden nicht erneut gefragt; Sie können dies in den Einstellungen ändern.<
         <source>Show &amp;Console</source>
         <translation>Konsole an&amp;zeigen</translation>
     </message>
+    <message>
+        <source>On the desktop</source>
+        <translation>Auf dem Schreibtisch</translation>
+    </message>
+    <message>
+        <source>Show notes in the task&amp;bar</source>
+        <translation>Notizen in der Task&amp;leiste zeigen</translation>
+    </message>
+    <message>
+        <source>Show &amp;new notes on all workspaces</source>
+        <translation>Neue Notizen auf &amp;allen Arbeitsflächen zeigen</translation>
+    </message>
+    <message>
+        <source>As&amp;k before Delete Note… moves a note to the Trash</source>
+        <translation>Vor dem Verschieben in den Papierkorb &amp;fragen</translation>
+    </message>
+    <message>
+        <source>Writing</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <source>Show for&amp;matting</source>
+        <translation>For&amp;matierung anzeigen</translation>
+    </message>
+    <message>
+        <source>Checkboxes, lists, links, bold, italic and headings drawn as such; off shows the plain characters</source>
+        <translation>Kästchen, Listen, Links, Fett, Kursiv und Überschriften werden als solche gezeigt; aus zeigt die reinen Zeichen</translation>
+    </message>
+    <message>
+        <source>Check spelling as you t&amp;ype</source>
+        <translation>Re&amp;chtschreibung beim Tippen prüfen</translation>
+    </message>
+    <message>
+        <source>Other apps and backups</source>
+        <translation>Andere Apps und Sicherungen</translation>
+    </message>
+    <message>
+        <source>No backup yet</source>
+        <translation>Noch keine Sicherung</translation>
+    </message>
+    <message>
+        <source>Import from Other &amp;Apps…</source>
+        <translation>Aus anderen Apps &amp;importieren…</translation>
+    </message>
+    <message>
+        <source>R&amp;estore…</source>
+        <translation>Wi&amp;ederherstellen…</translation>
+    </message>
+    <message>
+        <source>Spelling is off: %1.</source>
+        <translation>Rechtschreibprüfung aus: %1.</translation>
+    </message>
+    <message>
+        <source>1 note</source>
+        <translation>1 Notiz</translation>
+    </message>
+    <message>
+        <source>%1 notes</source>
+        <translation>%1 Notizen</translation>
+    </message>
+    <message>
+        <source>Latest backup: %1, %2, in %3</source>
+        <translation>Letzte Sicherung: %1, %2, in %3</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreDialog</name>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Choose a backup. Its notes are added; a note whose name is taken comes back as an extra note, and no note is overwritten.</source>
+        <translation>Wählen Sie eine Sicherung. Ihre Notizen werden hinzugefügt; eine Notiz, deren Name vergeben ist, kommt als zusätzliche Notiz zurück, und keine Notiz wird überschrieben.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n note(s)</source>
+        <translation>
+            <numerusform>%1: %n Notiz</numerusform>
+            <numerusform>%1: %n Notizen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is no backup yet.</source>
+        <translation>Es gibt noch keine Sicherung.</translation>
+    </message>
+    <message>
+        <source>That backup can no longer be read.</source>
+        <translation>Diese Sicherung kann nicht mehr gelesen werden.</translation>
+    </message>
 </context>
 <context>
     <name>Search</name>
@@ -496,6 +654,18 @@ Sie werden nicht erneut gefragt; Sie können dies in den Einstellungen ändern.<
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
+    <message>
+        <source>Could not delete the note: %1</source>
+        <translation>Die Notiz konnte nicht gelöscht werden: %1</translation>
+    </message>
+    <message>
+        <source>Note deleted</source>
+        <translation>Notiz gelöscht</translation>
+    </message>
+    <message>
+        <source>Could not put the note back; it is still in the Trash</source>
+        <translation>Die Notiz konnte nicht zurückgelegt werden; sie liegt weiter im Papierkorb</translation>
+    </message>
 </context>
 <context>
     <name>StickieWindow</name>
@@ -520,6 +690,36 @@ Sie werden nicht erneut gefragt; Sie können dies in den Einstellungen ändern.<
     <message>
         <source>Last synced at %1</source>
         <translation>Zuletzt synchronisiert um %1</translation>
+    </message>
+    <message>
+        <source>Note %1 could not be synced: %2</source>
+        <translation>Notiz %1 konnte nicht synchronisiert werden: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n other notes)</source>
+        <translation>
+            <numerusform>%1 (und %n weitere Notiz)</numerusform>
+            <numerusform>%1 (und %n weitere Notizen)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WritingAids</name>
+    <message>
+        <source>Open Link</source>
+        <translation>Link ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Link &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>Add to Dictionary</source>
+        <translation>Zum Wörterbuch &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>&amp;Ignorieren</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
     <name>AccountForm</name>
@@ -7,7 +8,7 @@
         <translation>Sync account</translation>
     </message>
     <message>
-        <source>"iCloud storage" here means the synced folder or the server of this account: every computer signed in to the same account shows the same notes.</source>
+        <source>&quot;iCloud storage&quot; here means the synced folder or the server of this account: every computer signed in to the same account shows the same notes.</source>
         <translation>Syncing here goes through the synced folder or the server of this account: every computer signed in to the same account shows the same notes.</translation>
     </message>
     <message>
@@ -71,12 +72,12 @@
         <translation>No sync reported yet.</translation>
     </message>
     <message>
-        <source>Notelark cannot write to the folder "%1". Choose a folder that exists and that you can write to.</source>
-        <translation>Notelark cannot write to the folder "%1". Choose a folder that exists and that you can write to.</translation>
+        <source>Notelark cannot write to the folder &quot;%1&quot;. Choose a folder that exists and that you can write to.</source>
+        <translation>Notelark cannot write to the folder &quot;%1&quot;. Choose a folder that exists and that you can write to.</translation>
     </message>
     <message>
-        <source>"%1" is not a server address Notelark can use. Write it as redis://host:port/database, for example redis://notes.example.org:6379/0.</source>
-        <translation>"%1" is not a server address Notelark can use. Write it as redis://host:port/database, for example redis://notes.example.org:6379/0.</translation>
+        <source>&quot;%1&quot; is not a server address Notelark can use. Write it as redis://host:port/database, for example redis://notes.example.org:6379/0.</source>
+        <translation>&quot;%1&quot; is not a server address Notelark can use. Write it as redis://host:port/database, for example redis://notes.example.org:6379/0.</translation>
     </message>
     <message>
         <source>The account could not be saved in %1 (see the Console).</source>
@@ -106,26 +107,6 @@
 <context>
     <name>AppDelegate</name>
     <message>
-        <source>the note folder cannot be had</source>
-        <translation>the note folder cannot be had</translation>
-    </message>
-    <message>
-        <source>the note has no name that stays inside the note folder</source>
-        <translation>the note has no name that stays inside the note folder</translation>
-    </message>
-    <message>
-        <source>the notes are being reloaded</source>
-        <translation>the notes are being reloaded</translation>
-    </message>
-    <message>
-        <source>the sync store cannot be reached</source>
-        <translation>the sync account cannot be reached</translation>
-    </message>
-    <message>
-        <source>the sync store does not hold it</source>
-        <translation>the sync account does not hold it</translation>
-    </message>
-    <message>
         <source>The note could not be deleted</source>
         <translation>The note could not be deleted</translation>
     </message>
@@ -146,10 +127,10 @@
         <translation>&amp;OK</translation>
     </message>
     <message>
-        <source>It looks like this is the first run for this app. Do you want to store the content of your notes locally so that they're only accessible on this Mac, or use iCloud so that they're accessible on any Mac?
-You won't see this alert again but you'll find this preference in this app's Preferences.</source>
+        <source>It looks like this is the first run for this app. Do you want to store the content of your notes locally so that they&apos;re only accessible on this Mac, or use iCloud so that they&apos;re accessible on any Mac?
+You won&apos;t see this alert again but you&apos;ll find this preference in this app&apos;s Preferences.</source>
         <translation>This is the first time Notelark runs. Do you want to keep your notes on this computer only, or sync them across computers through a sync account so that your other computers show them too?
-You won't be asked again; you can change this in Preferences.</translation>
+You won&apos;t be asked again; you can change this in Preferences.</translation>
     </message>
     <message>
         <source>Use iCloud</source>
@@ -190,6 +171,26 @@ You won't be asked again; you can change this in Preferences.</translation>
     <message>
         <source> Switch to local storage to see them (see Preferences)</source>
         <translation> Choose “Keep notes on this computer only” in Preferences to see them</translation>
+    </message>
+    <message>
+        <source>Move this note to the Trash?</source>
+        <translation>Move this note to the Trash?</translation>
+    </message>
+    <message>
+        <source>You can put it back from the Trash into the note folder; it opens again at the next start.</source>
+        <translation>You can put it back from the Trash into the note folder; it opens again at the next start.</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>&amp;Move to Trash</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>&amp;Don&apos;t ask again</translation>
     </message>
 </context>
 <context>
@@ -275,8 +276,40 @@ You won't be asked again; you can change this in Preferences.</translation>
         <translation>Show &amp;All Notes</translation>
     </message>
     <message>
-        <source>Notelark: click to bring every note forward</source>
-        <translation>Notelark: click to bring every note forward</translation>
+        <source>C&amp;hecklist</source>
+        <translation>C&amp;hecklist</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Note…</source>
+        <translation>&amp;Delete Note…</translation>
+    </message>
+    <message>
+        <source>&amp;Hide All Notes</source>
+        <translation>&amp;Hide All Notes</translation>
+    </message>
+    <message>
+        <source>Keep &amp;Below Others</source>
+        <translation>Keep &amp;Below Others</translation>
+    </message>
+    <message>
+        <source>Show on All &amp;Workspaces</source>
+        <translation>Show on All &amp;Workspaces</translation>
+    </message>
+    <message>
+        <source>S&amp;how All Notes</source>
+        <translation>S&amp;how All Notes</translation>
+    </message>
+    <message>
+        <source>Hide &amp;All Notes</source>
+        <translation>Hide &amp;All Notes</translation>
+    </message>
+    <message>
+        <source>Notelark: click to show every note</source>
+        <translation>Notelark: click to show every note</translation>
+    </message>
+    <message>
+        <source>Notelark: click to hide every note</source>
+        <translation>Notelark: click to hide every note</translation>
     </message>
 </context>
 <context>
@@ -349,6 +382,29 @@ You won't be asked again; you can change this in Preferences.</translation>
     </message>
 </context>
 <context>
+    <name>ImportDialog</name>
+    <message>
+        <source>Import from Other Apps</source>
+        <translation>Import from Other Apps</translation>
+    </message>
+    <message>
+        <source>Notes of these apps are on this computer. Each note is imported once; the other apps&apos; files are left as they are.</source>
+        <translation>Notes of these apps are on this computer. Each note is imported once; the other apps&apos; files are left as they are.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>No other app&apos;s notes were found.</source>
+        <translation>No other app&apos;s notes were found.</translation>
+    </message>
+    <message>
+        <source>Nothing was ticked.</source>
+        <translation>Nothing was ticked.</translation>
+    </message>
+</context>
+<context>
     <name>NoteExport</name>
     <message>
         <source>Export Note</source>
@@ -368,6 +424,18 @@ You won't be asked again; you can change this in Preferences.</translation>
     <message>
         <source>Note Manager</source>
         <translation>Note Manager</translation>
+    </message>
+    <message>
+        <source>Note deleted</source>
+        <translation>Note deleted</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>Put the note back (Ctrl+Z)</source>
+        <translation>Put the note back (Ctrl+Z)</translation>
     </message>
 </context>
 <context>
@@ -451,6 +519,96 @@ You won't be asked again; you can change this in Preferences.</translation>
         <source>Show &amp;Console</source>
         <translation>Show &amp;Console</translation>
     </message>
+    <message>
+        <source>On the desktop</source>
+        <translation>On the desktop</translation>
+    </message>
+    <message>
+        <source>Show notes in the task&amp;bar</source>
+        <translation>Show notes in the task&amp;bar</translation>
+    </message>
+    <message>
+        <source>Show &amp;new notes on all workspaces</source>
+        <translation>Show &amp;new notes on all workspaces</translation>
+    </message>
+    <message>
+        <source>As&amp;k before Delete Note… moves a note to the Trash</source>
+        <translation>Ask before De&amp;lete Note… moves a note to the Trash</translation>
+    </message>
+    <message>
+        <source>Writing</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>Show for&amp;matting</source>
+        <translation>Show for&amp;matting</translation>
+    </message>
+    <message>
+        <source>Checkboxes, lists, links, bold, italic and headings drawn as such; off shows the plain characters</source>
+        <translation>Checkboxes, lists, links, bold, italic and headings drawn as such; off shows the plain characters</translation>
+    </message>
+    <message>
+        <source>Check spelling as you t&amp;ype</source>
+        <translation>Check spelling as you t&amp;ype</translation>
+    </message>
+    <message>
+        <source>Other apps and backups</source>
+        <translation>Other apps and backups</translation>
+    </message>
+    <message>
+        <source>No backup yet</source>
+        <translation>No backup yet</translation>
+    </message>
+    <message>
+        <source>Import from Other &amp;Apps…</source>
+        <translation>Import from Other &amp;Apps…</translation>
+    </message>
+    <message>
+        <source>R&amp;estore…</source>
+        <translation>R&amp;estore…</translation>
+    </message>
+    <message>
+        <source>Spelling is off: %1.</source>
+        <translation>Spelling is off: %1.</translation>
+    </message>
+    <message>
+        <source>1 note</source>
+        <translation>1 note</translation>
+    </message>
+    <message>
+        <source>%1 notes</source>
+        <translation>%1 notes</translation>
+    </message>
+    <message>
+        <source>Latest backup: %1, %2, in %3</source>
+        <translation>Latest backup: %1, %2, in %3</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreDialog</name>
+    <message>
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Choose a backup. Its notes are added; a note whose name is taken comes back as an extra note, and no note is overwritten.</source>
+        <translation>Choose a backup. Its notes are added; a note whose name is taken comes back as an extra note, and no note is overwritten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n note(s)</source>
+        <translation>
+            <numerusform>%1: %n note</numerusform>
+            <numerusform>%1: %n notes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is no backup yet.</source>
+        <translation>There is no backup yet.</translation>
+    </message>
+    <message>
+        <source>That backup can no longer be read.</source>
+        <translation>That backup can no longer be read.</translation>
+    </message>
 </context>
 <context>
     <name>Search</name>
@@ -496,6 +654,18 @@ You won't be asked again; you can change this in Preferences.</translation>
         <source>Restore</source>
         <translation>Restore</translation>
     </message>
+    <message>
+        <source>Could not delete the note: %1</source>
+        <translation>Could not delete the note: %1</translation>
+    </message>
+    <message>
+        <source>Note deleted</source>
+        <translation>Note deleted</translation>
+    </message>
+    <message>
+        <source>Could not put the note back; it is still in the Trash</source>
+        <translation>Could not put the note back; it is still in the Trash</translation>
+    </message>
 </context>
 <context>
     <name>StickieWindow</name>
@@ -520,6 +690,36 @@ You won't be asked again; you can change this in Preferences.</translation>
     <message>
         <source>Last synced at %1</source>
         <translation>Last synced at %1</translation>
+    </message>
+    <message>
+        <source>Note %1 could not be synced: %2</source>
+        <translation>Note %1 could not be synced: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (and %n other notes)</source>
+        <translation>
+            <numerusform>%1 (and %n other note)</numerusform>
+            <numerusform>%1 (and %n other notes)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WritingAids</name>
+    <message>
+        <source>Open Link</source>
+        <translation>&amp;Open Link</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Copy &amp;Link</translation>
+    </message>
+    <message>
+        <source>Add to Dictionary</source>
+        <translation>&amp;Add to Dictionary</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>&amp;Ignore</translation>
     </message>
 </context>
 </TS>

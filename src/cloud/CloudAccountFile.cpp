@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
+#include "platform/RegularFile.h"
 
 #include "RedisUrl.h"
 
@@ -49,22 +50,34 @@ QString CloudAccountFile::defaultPath()
     return configHome + QStringLiteral("/Notelark2/account.plist");
 }
 
+RegularFile::Contents CloudAccountFile::contents() const
+{
+    return RegularFile::read(m_path, maximumFileSize);
+}
+
 std::optional<CloudAccountSettings> CloudAccountFile::read() const
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::line(QStringLiteral("cannot read the account file %1: %2; not signed in")
-                      .arg(m_path, file.errorString()));
-        return std::nullopt;
-    }
+    const RegularFile::Contents file = contents();
     // It may hold a server password and the passphrase.
-    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+    if (file.isRead() &&
+        QFile::permissions(m_path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
         Log::line(QStringLiteral("warning: the account file %1 can be read by other users; "
                                  "make it private with: chmod 600 %1")
                       .arg(m_path));
-    return readBytes(file.read(maximumFileSize + 1));
+    return readContents(file);
+}
+
+std::optional<CloudAccountSettings>
+CloudAccountFile::readContents(const RegularFile::Contents &contents) const
+{
+    if (contents.outcome == RegularFile::Outcome::Missing)
+        return std::nullopt;
+    if (!contents.isRead()) {
+        Log::line(QStringLiteral("cannot read the account file %1: %2; not signed in")
+                      .arg(m_path, contents.problem));
+        return std::nullopt;
+    }
+    return readBytes(contents.bytes);
 }
 
 std::optional<CloudAccountSettings> CloudAccountFile::readBytes(const QByteArray &bytes) const

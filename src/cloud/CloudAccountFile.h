@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CloudAccountSettings.h"
+#include "platform/RegularFile.h"
 
 #include <QString>
 
@@ -20,6 +21,10 @@ public:
     // The account when the file names a usable folder or server; nullopt when it is missing or
     // names neither. Anything unusable in the file is logged, with the file's path.
     std::optional<CloudAccountSettings> read() const;
+    // The file as it stands: read only when it is a regular file of an account's size.
+    RegularFile::Contents contents() const;
+    // The reading of contents already taken from the file; anything unreadable is logged.
+    std::optional<CloudAccountSettings> readContents(const RegularFile::Contents &contents) const;
     // The same reading of bytes already taken from the file.
     std::optional<CloudAccountSettings> readBytes(const QByteArray &bytes) const;
     // Writes the file atomically, creating its folder; false (and a log line) on failure.

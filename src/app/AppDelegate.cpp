@@ -10,6 +10,7 @@
 #include "platform/CloudAccount.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
+#include "platform/ModalSession.h"
 #include "platform/PropertyList.h"
 #include "platform/RegularFile.h"
 #include "platform/ScreenGeometry.h"
@@ -61,6 +62,8 @@ AppDelegate::AppDelegate(Platform platform, QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
+    if (m_alertClosedListener >= 0)
+        ModalSession::removeClosedListener(m_alertClosedListener);
     pipe.reset();
     windowControllers.reset();
     if (s_instance == this)

@@ -69,6 +69,10 @@ public:
     // --- command line: what a later launch asks of the running application ---
     // nullopt when done, otherwise why it could not be.
     std::optional<QString> answerLaunchRequest(const QString &command, const QString &argument);
+    // While an alert is open a command waits for it to close: it is done then, in the order the
+    // commands came. A quit says so at once, since the asker waits for the process to end.
+    std::optional<QString> holdLaunchRequest(const QString &command, const QString &argument);
+    void runHeldLaunchRequests();
     // A new note holding the text, raised and focused, saved at the next pass.
     void newStickieWithText(const QString &text);
     // Brings the note forward, reopening it when it is closed; nullopt when done.
@@ -246,4 +250,7 @@ private:
     // While a load opens its windows: none of them takes the keyboard as it opens.
     bool m_openingWithoutFocus = false;
     SaveFailureLog m_saveFailures;
+    // Commands that came while an alert was open: command word and argument.
+    QList<std::pair<QString, QString>> m_heldLaunchRequests;
+    int m_alertClosedListener = -1;
 };

@@ -189,6 +189,10 @@ private:
     void reportSaveResult(StickieWindowController &controller, bool saved);
     void reportSavesFailing();
     void rescueUnsavedNotes();
+    // Cloud records that neither this machine's copy nor the remote took.
+    void rescueRecordsNotKept(const QVariantList &records);
+    void rescueRecord(const QString &name, const QVariantMap &plist);
+    void endEmbargoForTheLastSave();
     // Saves the dirty windows of the current collection, closes them and drops it.
     void closeAllStickies();
     bool isNameTaken(const QString &name) const;

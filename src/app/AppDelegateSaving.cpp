@@ -172,6 +172,7 @@ void AppDelegate::terminate()
 
 void AppDelegate::applicationWillTerminate()
 {
+    endEmbargoForTheLastSave();
     saveDirtyStickies();
     rescueUnsavedNotes();
     if (defaults->integerForKey(DefaultsKey::notesLoadedFrom) == NoteStore::iCloud &&
@@ -180,6 +181,27 @@ void AppDelegate::applicationWillTerminate()
             store->synchronize();
             // The process ends next: what is pending must leave the machine first.
             store->flush(terminationFlushMilliseconds);
+            rescueRecordsNotKept(store->recordsNotKept());
         }
     }
+}
+
+// The last save does not wait for a cloud load's embargo to end, or a note made or changed
+// meanwhile (behind an alert, say) would be lost with the process: only the flags the load
+// raised on windows still showing what it loaded are lowered.
+void AppDelegate::endEmbargoForTheLastSave()
+{
+    if (!implementingUpdateFromiCloud)
+        return;
+    ++m_embargoGeneration;
+    if (windowControllers) {
+        for (const auto &controller : *windowControllers) {
+            const auto loaded = m_loadedContent.find(controller->stickieAutosaveName());
+            if (controller->isWindowEdited() && loaded != m_loadedContent.end() &&
+                loaded->second == contentOf(*controller))
+                controller->window()->setDocumentEdited(false);
+        }
+    }
+    m_loadedContent.clear();
+    implementingUpdateFromiCloud = false;
 }

@@ -215,6 +215,16 @@ QList<NoteElement> Replica::pendingElements() const
     return pending;
 }
 
+QList<NoteElement> Replica::unkeptElements() const
+{
+    QList<NoteElement> unkept;
+    for (const QString &name : m_unwritten) {
+        if (m_pending.contains(name))
+            unkept.append(m_elements.value(name));
+    }
+    return unkept;
+}
+
 void Replica::markPushed(const QList<NoteElement> &elements)
 {
     bool any = false;
@@ -246,9 +256,13 @@ void Replica::keep(const NoteElement &element, bool pending)
         m_pending.insert(element.name);
     QDir().mkpath(m_folder + QStringLiteral("/elements"));
     QString error;
-    if (!PropertyList::writeToFile(element.toPlist(), elementPath(element.name), &error))
+    if (PropertyList::writeToFile(element.toPlist(), elementPath(element.name), &error)) {
+        m_unwritten.remove(element.name);
+    } else {
+        m_unwritten.insert(element.name);
         Log::line(
             QStringLiteral("cannot write the replica of note %1: %2").arg(element.name, error));
+    }
     saveState();
 }
 

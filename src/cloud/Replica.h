@@ -40,6 +40,8 @@ public:
 
     // The current version of every note not yet confirmed by the remote.
     QList<NoteElement> pendingElements() const;
+    // Pending notes whose file could not be written either: they live in memory alone.
+    QList<NoteElement> unkeptElements() const;
     void markPushed(const QList<NoteElement> &elements);
 
     const QMap<QString, NoteElement> &elements() const { return m_elements; }
@@ -63,6 +65,7 @@ private:
     QString m_machineId;
     QMap<QString, NoteElement> m_elements;
     QSet<QString> m_pending;
+    QSet<QString> m_unwritten;
     QMap<QString, ElementHistory> m_shown;
     qint64 m_clock = 0;
 };

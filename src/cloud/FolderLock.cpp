@@ -61,17 +61,17 @@ FolderLock::State FolderLock::settle(QString *why)
         }
         if (!contents.isRead())
             continue;
-        const std::optional<QByteArray> lock = contents.bytes;
+        const QByteArray &lock = contents.bytes;
         if (machine == m_machineId)
-            m_ownLock = *lock;
-        if (unlock(*lock).status == EndToEndCipher::Status::damaged) {
+            m_ownLock = lock;
+        if (unlock(lock).status == EndToEndCipher::Status::damaged) {
             if (!m_reportedDamaged.contains(path))
                 Log::line(QStringLiteral("ignoring the damaged encryption lock %1").arg(path));
             m_reportedDamaged.insert(path);
             continue;
         }
-        if (!lowest || *lock < *lowest)
-            lowest = *lock;
+        if (!lowest || lock < *lowest)
+            lowest = lock;
     }
     if (!lowest) {
         m_accountLock.clear();

@@ -1,6 +1,8 @@
 #include "app/ConsoleDisplay.h"
 #include "platform/StandardErrorPipe.h"
 
+#include "ResidentMemory.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -117,7 +120,52 @@ void BM_ConsoleTenMegabytesThroughThePipe(benchmark::State &state)
     state.counters["dropped_MB"] = droppedMegabytes;
 }
 
+// At verbosity 4 every save of a note of megabytes writes its whole record to the log. Once the
+// console holds its limit, what its memory does over many such saves (measured after handing
+// freed pages back, so only what is still held counts), and the longest time one save's lines
+// keep the main thread from answering.
+void BM_ConsoleMemoryOverManySaves(benchmark::State &state)
+{
+    constexpr int saves = 20;
+    QByteArray line = "2026-12-12 16:00:00.000 Notelark[4242] writing {text = \"";
+    while (line.size() < 2 * 1024 * 1024)
+        line += QByteArray(99, 'Q') + '\n';
+    line += "\"} to /home/user/notes/n1\n";
+    const QList<QByteArray> chunks = chunksOf(line);
+    double longestMs = 0;
+    double heldMegabytes = 0;
+    double growthMegabytes = 0;
+    for (auto _ : state) {
+        QPlainTextEdit view;
+        view.resize(640, 420);
+        view.show();
+        ConsoleDisplay display(&view);
+        display.displayChunks(chunks); // the console holds its limit from here on
+        QCoreApplication::processEvents();
+        ::malloc_trim(0);
+        const qint64 before = residentKilobytes().value_or(0);
+        for (int save = 1; save < saves; ++save) {
+            QElapsedTimer clock;
+            clock.start();
+            display.displayChunks(chunks);
+            QCoreApplication::processEvents();
+            longestMs = std::max(longestMs, clock.nsecsElapsed() / 1e6);
+        }
+        ::malloc_trim(0);
+        const qint64 after = residentKilobytes().value_or(0);
+        growthMegabytes = (after - before) / 1024.0;
+        heldMegabytes = after / 1024.0;
+    }
+    state.counters["rss_growth_MB"] = growthMegabytes;
+    state.counters["rss_MB"] = heldMegabytes;
+    state.counters["longest_save_ms"] = longestMs;
+}
+
 BENCHMARK(BM_ConsoleDisplayThroughput)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConsoleMemoryOverManySaves)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_ConsoleTenMegabytesThroughThePipe)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

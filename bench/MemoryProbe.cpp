@@ -2,6 +2,7 @@
 
 #include "OffscreenApplication.h"
 #include "RealisticNoteFolder.h"
+#include "ResidentMemory.h"
 #include "TestEnvironment.h"
 #include "TestPlatform.h"
 
@@ -18,22 +19,6 @@
 namespace {
 
 constexpr int noteCount = 100;
-
-// VmRSS from /proc/self/status, in kB.
-std::optional<qint64> residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (!line.startsWith("VmRSS:"))
-            continue;
-        bool ok = false;
-        const qint64 kilobytes = line.mid(6).trimmed().split(' ').value(0).toLongLong(&ok);
-        return ok ? std::optional(kilobytes) : std::nullopt;
-    }
-    return std::nullopt;
-}
 
 // Let the windows show and paint, and settle whatever else the launch posted.
 void settle()

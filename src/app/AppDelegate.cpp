@@ -6,10 +6,13 @@
 #include "note/StickieBackgroundView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
+#include "platform/AtomicFile.h"
 #include "platform/CloudAccount.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
+#include "platform/ModalSession.h"
 #include "platform/PropertyList.h"
+#include "platform/RegularFile.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/StandardErrorPipe.h"
 #include "platform/UserDefaults.h"
@@ -59,6 +62,8 @@ AppDelegate::AppDelegate(Platform platform, QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
+    if (m_alertClosedListener >= 0)
+        ModalSession::removeClosedListener(m_alertClosedListener);
     pipe.reset();
     windowControllers.reset();
     if (s_instance == this)
@@ -242,8 +247,11 @@ void AppDelegate::keepUndecryptableNote(const QString &name, const std::optional
     if (!stored || StickieRecord::fromPlist(*stored).text != text)
         return; // the note's next save does not replace this text
     const QString copy = folder + QStringLiteral("/.%1.undecryptable").arg(name);
-    if (!QFile::exists(copy))
-        QFile::copy(path, copy);
+    if (!QFile::exists(copy)) {
+        const RegularFile::Contents original = RegularFile::read(path, PropertyList::largestFile);
+        if (original.isRead())
+            AtomicFile::write(copy, original.bytes);
+    }
     Log::line(
         QStringLiteral("unable to decrypt the text of %1; the file is kept as %2").arg(path, copy));
 }

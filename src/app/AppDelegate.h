@@ -74,6 +74,10 @@ public:
     // --- command line: what a later launch asks of the running application ---
     // nullopt when done, otherwise why it could not be.
     std::optional<QString> answerLaunchRequest(const QString &command, const QString &argument);
+    // While an alert is open a command waits for it to close: it is done then, in the order the
+    // commands came. A quit says so at once, since the asker waits for the process to end.
+    std::optional<QString> holdLaunchRequest(const QString &command, const QString &argument);
+    void runHeldLaunchRequests();
     // A new note holding the text, raised and focused, saved at the next pass.
     void newStickieWithText(const QString &text);
     // Brings the note forward, reopening it when it is closed; nullopt when done.
@@ -246,6 +250,9 @@ private:
     void reportSaveResult(StickieWindowController &controller, bool saved);
     void reportSavesFailing();
     void rescueUnsavedNotes();
+    // Cloud records that neither this machine's copy nor the remote took.
+    void rescueRecordsNotKept(const QVariantList &records);
+    void rescueRecord(const QString &name, const QVariantMap &plist);
     // Saves the dirty windows of the current collection, closes them and drops it.
     void closeAllStickies();
     bool isNameTaken(const QString &name);
@@ -321,4 +328,7 @@ private:
     // Last, so it is the first to go: a backup still being written finishes before the
     // delegate it reports to does.
     QThreadPool m_backupThreads;
+    // Commands that came while an alert was open: command word and argument.
+    QList<std::pair<QString, QString>> m_heldLaunchRequests;
+    int m_alertClosedListener = -1;
 };

@@ -3,6 +3,7 @@
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
 #include "platform/Log.h"
+#include "platform/ModalSession.h"
 #include "platform/PropertyList.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserDefaults.h"
@@ -11,6 +12,8 @@
 #include "store/StickiePlistKeys.h"
 
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -26,6 +29,11 @@ void bringForward(StickieWindow *window)
 std::optional<QString> AppDelegate::answerLaunchRequest(const QString &command,
                                                         const QString &argument)
 {
+    const bool known = command == SingleInstance::newNoteCommand ||
+                       command == SingleInstance::showCommand ||
+                       command == SingleInstance::quitCommand;
+    if (known && ModalSession::isOpen())
+        return holdLaunchRequest(command, argument);
     if (command == SingleInstance::newNoteCommand) {
         // After the answer has gone out: laying out a long text must not keep the asker waiting.
         QTimer::singleShot(0, this, [this, argument] {
@@ -57,6 +65,33 @@ std::optional<QString> AppDelegate::answerLaunchRequest(const QString &command,
         return std::nullopt;
     }
     return QStringLiteral("unknown command %1").arg(command);
+}
+
+std::optional<QString> AppDelegate::holdLaunchRequest(const QString &command,
+                                                      const QString &argument)
+{
+    // Acting behind the alert would run a quit inside the alert's own event loop, where it is
+    // lost, and open notes the user cannot reach until the alert is answered.
+    m_heldLaunchRequests.append({command, argument});
+    if (m_alertClosedListener < 0) {
+        m_alertClosedListener = ModalSession::addClosedListener(
+            [this] { QTimer::singleShot(0, this, &AppDelegate::runHeldLaunchRequests); });
+    }
+    Log::atVerbosity(1, QStringLiteral("%1 waits until the open alert is closed").arg(command));
+    if (command == SingleInstance::quitCommand)
+        return QStringLiteral("an alert is open in Notelark; it quits once the alert is closed");
+    return std::nullopt;
+}
+
+void AppDelegate::runHeldLaunchRequests()
+{
+    if (ModalSession::isOpen())
+        return; // another alert opened meanwhile; its closing runs them
+    const auto held = std::exchange(m_heldLaunchRequests, {});
+    for (const auto &[command, argument] : held) {
+        if (const auto refusal = answerLaunchRequest(command, argument))
+            Log::line(*refusal);
+    }
 }
 
 void AppDelegate::newStickieWithText(const QString &text)

@@ -6,6 +6,8 @@
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "store/NoteName.h"
+#include "store/PlistValue.h"
 #include "store/StickiePlistKeys.h"
 
 #include <QDir>
@@ -48,28 +50,40 @@ QString AppDelegate::rescueFolder()
     return QDir::cleanPath(state + QStringLiteral("/Notelark2/rescue"));
 }
 
-// At termination, notes the note folder still refuses are written where they can be: each as
+// At termination, notes the store in use still refuses are written where they can be: each as
 // the note file it would have been, to be moved back into the note folder by hand.
 void AppDelegate::rescueUnsavedNotes()
 {
-    if (!windowControllers ||
-        defaults->integerForKey(DefaultsKey::notesLoadedFrom) != NoteStore::local)
+    if (!windowControllers)
         return;
-    const QString folder = rescueFolder();
     for (const auto &controller : *windowControllers) {
-        if (!controller->isWindowLoaded() || !controller->isWindowEdited())
-            continue;
-        const QString path = folder + u'/' + controller->stickieAutosaveName();
-        QString error;
-        if (QDir().mkpath(folder) &&
-            PropertyList::writeToFile(plistFromController(*controller), path, &error)) {
-            Log::line(QStringLiteral("note %1 could not be saved; it is kept in %2")
-                          .arg(controller->stickieAutosaveName(), folder));
-        } else {
-            Log::line(
-                QStringLiteral("note %1 could not be saved nor kept in %2: %3")
-                    .arg(controller->stickieAutosaveName(), folder,
-                         error.isEmpty() ? QStringLiteral("cannot create the folder") : error));
-        }
+        if (controller->isWindowLoaded() && controller->isWindowEdited())
+            rescueRecord(controller->stickieAutosaveName(), plistFromController(*controller));
+    }
+}
+
+void AppDelegate::rescueRecordsNotKept(const QVariantList &records)
+{
+    for (const QVariant &record : records) {
+        const QVariantMap plist = record.toMap();
+        const auto name = PlistValue::stringValue(plist.value(StickiePlistKey::name));
+        if (name)
+            rescueRecord(*name, plist);
+    }
+}
+
+void AppDelegate::rescueRecord(const QString &name, const QVariantMap &plist)
+{
+    const QString folder = rescueFolder();
+    // A cloud note's name may be one no file can carry.
+    const QString fileName = NoteName::isSafe(name) ? name : getUniqueName();
+    QString error;
+    if (QDir().mkpath(folder) &&
+        PropertyList::writeToFile(plist, folder + u'/' + fileName, &error)) {
+        Log::line(QStringLiteral("note %1 could not be saved; it is kept in %2").arg(name, folder));
+    } else {
+        Log::line(QStringLiteral("note %1 could not be saved nor kept in %2: %3")
+                      .arg(name, folder,
+                           error.isEmpty() ? QStringLiteral("cannot create the folder") : error));
     }
 }

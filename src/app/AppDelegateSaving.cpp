@@ -198,6 +198,8 @@ void AppDelegate::applicationWillTerminate()
             store->synchronize();
             // The process ends next: what is pending must leave the machine first.
             store->flush(terminationFlushMilliseconds);
+            rescueRecordsNotKept(store->recordsNotKept());
         }
     }
 }
+

@@ -5,11 +5,18 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-ConsoleDisplay::ConsoleDisplay(QPlainTextEdit *view) : m_view(view) {}
+ConsoleDisplay::ConsoleDisplay(QPlainTextEdit *view)
+{
+    setView(view);
+}
 
 void ConsoleDisplay::setView(QPlainTextEdit *view)
 {
     m_view = view;
+    // The console is read, never edited: an undo history would keep every line it ever
+    // showed, the trimmed ones too, and without one the document frees what it trims.
+    if (m_view)
+        m_view->document()->setUndoRedoEnabled(false);
 }
 
 const QStringList &ConsoleDisplay::markers()
@@ -63,9 +70,16 @@ void ConsoleDisplay::append(const QString &text)
     QTextCharFormat format;
     format.setBackground(Qt::transparent);
     QTextCursor cursor(m_view->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text, format);
-    keepNewestText();
+    if (text.size() >= textLimit) {
+        // Text that fills the console alone replaces all it holds: laid out first and trimmed
+        // after, it would keep the application from answering for seconds.
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text.right(textLimit * 3 / 4), format);
+    } else {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text, format);
+        keepNewestText();
+    }
     // A reader who scrolled back keeps their place; otherwise the newest line stays in view.
     if (following)
         bar->setValue(bar->maximum());

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
+#include "platform/RegularFile.h"
 
 #include "RedisUrl.h"
 
@@ -49,19 +50,17 @@ QString CloudAccountFile::defaultPath()
     return configHome + QStringLiteral("/Notelark2/account.plist");
 }
 
+RegularFile::Contents CloudAccountFile::contents() const
+{
+    return RegularFile::read(m_path, maximumFileSize);
+}
+
 std::optional<CloudAccountSettings> CloudAccountFile::read(PrivacyCheck check) const
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::line(QStringLiteral("cannot read the account file %1: %2; not signed in")
-                      .arg(m_path, file.errorString()));
-        return std::nullopt;
-    }
-    if (check == PrivacyCheck::warn)
+    const RegularFile::Contents file = contents();
+    if (file.isRead() && check == PrivacyCheck::warn)
         warnWhenReadableByOthers();
-    return readBytes(file.read(maximumFileSize + 1));
+    return readContents(file);
 }
 
 void CloudAccountFile::warnWhenReadableByOthers() const
@@ -71,6 +70,19 @@ void CloudAccountFile::warnWhenReadableByOthers() const
         Log::line(QStringLiteral("warning: the account file %1 can be read by other users; "
                                  "make it private with: chmod 600 %1")
                       .arg(m_path));
+}
+
+std::optional<CloudAccountSettings>
+CloudAccountFile::readContents(const RegularFile::Contents &contents) const
+{
+    if (contents.outcome == RegularFile::Outcome::Missing)
+        return std::nullopt;
+    if (!contents.isRead()) {
+        Log::line(QStringLiteral("cannot read the account file %1: %2; not signed in")
+                      .arg(m_path, contents.problem));
+        return std::nullopt;
+    }
+    return readBytes(contents.bytes);
 }
 
 std::optional<CloudAccountSettings> CloudAccountFile::readBytes(const QByteArray &bytes) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CloudAccountSettings.h"
+#include "platform/RegularFile.h"
 
 #include <QString>
 
@@ -25,6 +26,10 @@ public:
     std::optional<CloudAccountSettings> read(PrivacyCheck check = PrivacyCheck::warn) const;
     // Logs a warning when users other than its owner can read the file.
     void warnWhenReadableByOthers() const;
+    // The file as it stands: read only when it is a regular file of an account's size.
+    RegularFile::Contents contents() const;
+    // The reading of contents already taken from the file; anything unreadable is logged.
+    std::optional<CloudAccountSettings> readContents(const RegularFile::Contents &contents) const;
     // The same reading of bytes already taken from the file.
     std::optional<CloudAccountSettings> readBytes(const QByteArray &bytes) const;
     // Writes the file atomically, creating its folder; false (and a log line) on failure.

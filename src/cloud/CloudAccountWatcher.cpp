@@ -1,6 +1,5 @@
 #include "CloudAccountWatcher.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -13,10 +12,10 @@ constexpr int settleMilliseconds = 200;
 CloudAccountWatcher::CloudAccountWatcher(CloudAccountFile file, QObject *parent)
     : QObject(parent), m_file(std::move(file))
 {
-    m_bytes = currentBytes(&m_existed);
-    if (m_existed)
+    m_reading = m_file.contents();
+    if (m_reading.isRead())
         m_file.warnWhenReadableByOthers();
-    m_settings = m_existed ? m_file.readBytes(m_bytes) : std::nullopt;
+    m_settings = m_file.readContents(m_reading);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CloudAccountWatcher::check);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &CloudAccountWatcher::check);
     connect(&m_poll, &QTimer::timeout, this, &CloudAccountWatcher::check);
@@ -24,11 +23,10 @@ CloudAccountWatcher::CloudAccountWatcher(CloudAccountFile file, QObject *parent)
     watchPaths();
 }
 
-QByteArray CloudAccountWatcher::currentBytes(bool *exists) const
+bool CloudAccountWatcher::sameReading(const RegularFile::Contents &a,
+                                      const RegularFile::Contents &b)
 {
-    QFile file(m_file.path());
-    *exists = file.open(QIODevice::ReadOnly);
-    return *exists ? file.read(64 * 1024 + 1) : QByteArray();
+    return a.outcome == b.outcome && a.bytes == b.bytes;
 }
 
 void CloudAccountWatcher::watchPaths()
@@ -52,26 +50,23 @@ void CloudAccountWatcher::watchPaths()
 void CloudAccountWatcher::check()
 {
     watchPaths();
-    bool exists = false;
-    const QByteArray bytes = currentBytes(&exists);
-    if (exists == m_existed && bytes == m_bytes) {
+    RegularFile::Contents reading = m_file.contents();
+    if (sameReading(reading, m_reading)) {
         m_unsettled.reset();
         return;
     }
     // An editor may be half-way through writing the file: only a reading that stays the same a
     // moment later counts, so a half-written file never signs the user out.
-    const auto reading = std::make_pair(exists, bytes);
-    if (m_unsettled != reading) {
-        m_unsettled = reading;
+    if (!m_unsettled || !sameReading(*m_unsettled, reading)) {
+        m_unsettled = std::move(reading);
         QTimer::singleShot(settleMilliseconds, this, &CloudAccountWatcher::check);
         return;
     }
     m_unsettled.reset();
-    m_existed = exists;
-    m_bytes = bytes;
-    if (exists)
+    m_reading = std::move(reading);
+    if (m_reading.isRead())
         m_file.warnWhenReadableByOthers();
-    auto settings = exists ? m_file.readBytes(bytes) : std::nullopt;
+    auto settings = m_file.readContents(m_reading);
     if (settings == m_settings)
         return;
     m_settings = std::move(settings);

@@ -29,13 +29,12 @@ signals:
 private:
     void check();
     void watchPaths();
-    QByteArray currentBytes(bool *exists) const;
+    static bool sameReading(const RegularFile::Contents &a, const RegularFile::Contents &b);
 
     CloudAccountFile m_file;
     QFileSystemWatcher m_watcher;
     QTimer m_poll;
-    bool m_existed = false;
-    QByteArray m_bytes;
-    std::optional<std::pair<bool, QByteArray>> m_unsettled;
+    RegularFile::Contents m_reading;
+    std::optional<RegularFile::Contents> m_unsettled;
     std::optional<CloudAccountSettings> m_settings;
 };

@@ -2,9 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
@@ -19,11 +19,19 @@ QString CloudDataFolder::path()
 
 namespace {
 
+// A few lines of text; anything else at the path is refused with a log line.
+std::optional<QByteArray> smallFile(const QString &path)
+{
+    const RegularFile::Contents contents = RegularFile::read(path, 4096);
+    if (contents.isRefused())
+        Log::line(QStringLiteral("skipping %1: %2").arg(path, contents.problem));
+    return contents.isRead() ? std::optional(contents.bytes) : std::nullopt;
+}
+
 QString systemIdIn(const QString &systemIdFile)
 {
-    QFile file(systemIdFile);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.read(64)).trimmed()
-                                          : QString();
+    const auto bytes = smallFile(systemIdFile);
+    return bytes ? QString::fromLatin1(bytes->left(64)).trimmed() : QString();
 }
 
 // The id, then the computer it was made on.
@@ -46,9 +54,8 @@ QString CloudDataFolder::machineId(const QString &systemIdFile)
     static const QRegularExpression wellFormed(QStringLiteral("^[0-9a-f]{32}$"));
     const QString file = path() + QStringLiteral("/machine-id");
     const QString systemId = systemIdIn(systemIdFile);
-    QFile stored(file);
-    if (stored.open(QIODevice::ReadOnly)) {
-        const QStringList lines = QString::fromLatin1(stored.read(256)).split(u'\n');
+    if (const auto stored = smallFile(file)) {
+        const QStringList lines = QString::fromLatin1(stored->left(256)).split(u'\n');
         const QString id = lines.value(0).trimmed();
         const QString madeOn = lines.value(1).trimmed();
         if (!wellFormed.match(id).hasMatch()) {

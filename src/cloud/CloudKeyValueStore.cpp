@@ -118,6 +118,16 @@ bool CloudKeyValueStore::flush(int msecs)
     return !m_remote || m_remote->flush(msecs);
 }
 
+QVariantList CloudKeyValueStore::recordsNotKept() const
+{
+    QVariantList records;
+    for (const NoteElement &element : m_replica.unkeptElements()) {
+        if (!element.deleted)
+            records.append(element.record);
+    }
+    return records;
+}
+
 void CloudKeyValueStore::schedulePush()
 {
     if (m_remote && !m_pushSoon.isActive())

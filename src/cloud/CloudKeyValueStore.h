@@ -33,6 +33,7 @@ public:
     bool synchronize() override;
     // Waits at most `msecs` for what is pending to reach the remote; true when it did.
     bool flush(int msecs) override;
+    QVariantList recordsNotKept() const override;
 
     Replica &replica() { return m_replica; }
     Remote *remote() const { return m_remote.get(); }

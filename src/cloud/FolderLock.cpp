@@ -2,9 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -12,14 +12,6 @@ namespace {
 
 // A lock is a few dozen bytes; anything much bigger is not one.
 constexpr qint64 largestLock = 4096;
-
-std::optional<QByteArray> readLock(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists() || file.size() > largestLock || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 } // namespace
 
@@ -59,19 +51,27 @@ FolderLock::State FolderLock::settle(QString *why)
     const QDir root(m_root);
     for (const QString &machine : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString path = root.filePath(machine) + u'/' + lockFileName();
-        const auto lock = readLock(path);
-        if (!lock)
+        // Other machines' files arrive through the sync tool: a link there is read by no one.
+        const RegularFile::Contents contents =
+            RegularFile::read(path, largestLock, RegularFile::Links::Refuse);
+        if (contents.isRefused() && !m_reportedDamaged.contains(path)) {
+            Log::line(
+                QStringLiteral("ignoring the encryption lock %1: %2").arg(path, contents.problem));
+            m_reportedDamaged.insert(path);
+        }
+        if (!contents.isRead())
             continue;
+        const QByteArray &lock = contents.bytes;
         if (machine == m_machineId)
-            m_ownLock = *lock;
-        if (unlock(*lock).status == EndToEndCipher::Status::damaged) {
+            m_ownLock = lock;
+        if (unlock(lock).status == EndToEndCipher::Status::damaged) {
             if (!m_reportedDamaged.contains(path))
                 Log::line(QStringLiteral("ignoring the damaged encryption lock %1").arg(path));
             m_reportedDamaged.insert(path);
             continue;
         }
-        if (!lowest || *lock < *lowest)
-            lowest = *lock;
+        if (!lowest || lock < *lowest)
+            lowest = lock;
     }
     if (!lowest) {
         m_accountLock.clear();

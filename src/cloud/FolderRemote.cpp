@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,12 +26,10 @@ QByteArray slotOfFile(const QString &path)
     return QFileInfo(path).baseName().toLatin1();
 }
 
-std::optional<QByteArray> contentsOf(const QString &path)
+// Other machines' files arrive through the sync tool: a link there is read by no one.
+RegularFile::Contents contentsOf(const QString &path)
 {
-    QFile file(path);
-    if (file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return RegularFile::read(path, maximumFileSize, RegularFile::Links::Refuse);
 }
 
 } // namespace
@@ -169,9 +168,10 @@ bool FolderRemote::sealOwnFilesAgain()
     for (const QFileInfo &info :
          own.entryInfoList({u'*' + suffix, u'*' + sealedSuffix}, QDir::Files)) {
         const QString path = info.filePath();
-        const auto bytes = contentsOf(path);
-        if (!bytes)
+        const RegularFile::Contents contents = contentsOf(path);
+        if (!contents.isRead())
             continue;
+        const QByteArray *bytes = &contents.bytes;
         const bool plain = path.endsWith(suffix);
         if (!plain && m_envelopes.front().unwrap(slotOfFile(path), *bytes))
             continue; // sealed under the account's lock already
@@ -302,7 +302,9 @@ FolderRemote::Written FolderRemote::write(const NoteElement &element)
 {
     const QString path = pathOf(element.name);
     const QByteArray bytes = wrap(element);
-    if (const auto current = contentsOf(path)) {
+    // Anything but a regular file in its place is replaced like a missing one.
+    if (const RegularFile::Contents read = contentsOf(path); read.isRead()) {
+        const QByteArray *current = &read.bytes;
         if (*current == bytes)
             return Written::stored;
         QString why;
@@ -392,14 +394,14 @@ QList<NoteElement> FolderRemote::scan()
 
 std::optional<NoteElement> FolderRemote::readFile(const QString &path)
 {
-    const auto bytes = contentsOf(path);
-    if (!bytes) {
+    const RegularFile::Contents contents = contentsOf(path);
+    if (!contents.isRead()) {
         Log::line(
-            QStringLiteral("skipping the synced note file %1: too large or unreadable").arg(path));
+            QStringLiteral("skipping the synced note file %1: %2").arg(path, contents.problem));
         return std::nullopt;
     }
     QString why;
-    auto element = readBytes(path, *bytes, &why);
+    auto element = readBytes(path, contents.bytes, &why);
     if (!element)
         Log::line(QStringLiteral("skipping the synced note file %1: %2").arg(path, why));
     return element;

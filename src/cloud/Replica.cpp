@@ -237,6 +237,16 @@ QList<NoteElement> Replica::pendingElements() const
     return pending;
 }
 
+QList<NoteElement> Replica::unkeptElements() const
+{
+    QList<NoteElement> unkept;
+    for (const QString &name : m_unwritten) {
+        if (m_pending.contains(name))
+            unkept.append(m_elements.value(name));
+    }
+    return unkept;
+}
+
 void Replica::markPushed(const QList<NoteElement> &elements)
 {
     bool any = false;

@@ -42,6 +42,8 @@ public:
 
     // The current version of every note not yet confirmed by the remote.
     QList<NoteElement> pendingElements() const;
+    // Pending notes whose file could not be written either: they live in memory alone.
+    QList<NoteElement> unkeptElements() const;
     void markPushed(const QList<NoteElement> &elements);
     // The notes not pending already of which a remote holding `held` (all it holds) has no
     // version as new.
@@ -75,11 +77,11 @@ private:
     QString m_machineId;
     QMap<QString, NoteElement> m_elements;
     QSet<QString> m_pending;
+    QSet<QString> m_unwritten;
     QMap<QString, ElementHistory> m_shown;
     qint64 m_clock = 0;
     // How far the fastest clock seen is ahead of this machine's.
     qint64 m_clockOffset = 0;
-    QSet<QString> m_unwritten;
     bool m_stateUnwritten = false;
     SaveFailureLog m_elementFailures;
     SaveFailureLog m_stateFailures;

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Log.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,10 +46,12 @@ QString AutostartEntry::defaultPath()
 
 bool AutostartEntry::isEnabled() const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFile::Contents file = RegularFile::read(m_path, 64 * 1024);
+    if (file.isRefused())
+        Log::line(QStringLiteral("skipping the autostart entry %1: %2").arg(m_path, file.problem));
+    if (!file.isRead())
         return false;
-    const QString contents = QString::fromUtf8(file.read(64 * 1024));
+    const QString contents = QString::fromUtf8(file.bytes);
     return valueOf(contents, QStringLiteral("Hidden")) != QLatin1String("true") &&
            valueOf(contents, QStringLiteral("X-GNOME-Autostart-enabled")) != QLatin1String("false");
 }

@@ -14,4 +14,7 @@ public:
     // Only as the application ends: waits at most `msecs` for what is pending to leave the
     // machine; true when it did.
     virtual bool flush(int msecs) { return msecs >= 0; }
+    // The records that neither this machine's copy on disk nor the remote holds: what ending
+    // the process now would lose.
+    virtual QVariantList recordsNotKept() const { return {}; }
 };

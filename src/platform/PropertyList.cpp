@@ -1,10 +1,10 @@
 #include "PropertyList.h"
 
 #include "AtomicFile.h"
+#include "Log.h"
+#include "RegularFile.h"
 #include "VariantValue.h"
 
-#include <QFile>
-#include <QScopeGuard>
 #include <QStringList>
 #include <QVariantList>
 
@@ -16,15 +16,8 @@
 #include <limits>
 #include <memory>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
-// Note files are a few kilobytes; anything this large is not one of ours.
-constexpr qint64 maximumFileSize = 64 * 1024 * 1024;
 // libplist and our conversion both recurse per level; our own lists are a few levels deep.
 constexpr int maximumNesting = 256;
 
@@ -275,40 +268,13 @@ std::optional<QVariantMap>
 PropertyList::dictionaryWithContentsOfFile(const QString &path,
                                            const std::optional<Selection> &selection)
 {
-    // Thousands of notes are read at every start: one open, one fstat and a read into a buffer
-    // of the file's size. Non-blocking, so that a FIFO standing in the folder cannot hang us.
-    // Without touching the access time where we may: a launch would otherwise write the inode
-    // of every note it reads.
-    const QByteArray name = QFile::encodeName(path);
-    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    int fd = ::open(name.constData(), flags | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::open(name.constData(), flags);
-    if (fd < 0)
+    // Thousands of notes are read at every start: one look, one open, one read.
+    const RegularFile::Contents contents = RegularFile::read(path, largestFile);
+    if (contents.isRefused())
+        Log::line(QStringLiteral("skipping %1: %2").arg(path, contents.problem));
+    if (!contents.isRead())
         return std::nullopt;
-    const auto closer = qScopeGuard([fd] { ::close(fd); });
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize)
-        return std::nullopt;
-    // The file may have grown since it was measured: read until its end, or past the limit.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            if (bytes.size() > maximumFileSize)
-                return std::nullopt;
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, maximumFileSize + 1));
-        }
-        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.truncate(filled);
+    const QByteArray &bytes = contents.bytes;
     if (!selection)
         return dictionaryFromXml(bytes);
     PlistNode root = parse(bytes);

@@ -28,7 +28,10 @@ public:
         std::function<bool(const QVariant &)> whole;
         QStringList otherwise;
     };
-    // dictionaryWithContentsOfFile: nullopt for a missing, unreadable or non-dictionary file.
+    // Note files are a few kilobytes; a file this large is not one of ours.
+    static constexpr qint64 largestFile = 64 * 1024 * 1024;
+    // dictionaryWithContentsOfFile: nullopt for a missing, unreadable or non-dictionary file,
+    // and for anything that is not a regular file (logged).
     static std::optional<QVariantMap>
     dictionaryWithContentsOfFile(const QString &path,
                                  const std::optional<Selection> &selection = std::nullopt);

@@ -2,12 +2,14 @@
 
 #include "AtomicFile.h"
 #include "Log.h"
+#include "Utf8ChunkDecoder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -30,11 +32,21 @@ constexpr qint64 longestAnswer = 4096;
 // Pause between attempts while the primary has the lock but does not listen yet.
 constexpr int retryPause = 50;
 
+// The user's runtime folder is theirs alone; /tmp is shared with everyone.
+QString socketFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return QDir::cleanPath(runtime);
+    return QDir::tempPath();
+}
+
 QString serverNameFor(const QString &key)
 {
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
-    return QStringLiteral("notelark-%1-%2")
-        .arg(QString::fromLatin1(hash.left(8).toHex()), QString::number(::getuid()));
+    return socketFolder() +
+           QStringLiteral("/notelark-%1-%2")
+               .arg(QString::fromLatin1(hash.left(8).toHex()), QString::number(::getuid()));
 }
 
 int remainingOf(const QDeadlineTimer &deadline)
@@ -50,7 +62,12 @@ QByteArray encodeRequest(const SingleInstance::Request &request)
     return line + '\n';
 }
 
-std::optional<SingleInstance::Request> decodeRequest(QByteArray line)
+struct DecodedRequest {
+    SingleInstance::Request request;
+    QByteArray argument; // as it arrived, before it is taken for UTF-8
+};
+
+std::optional<DecodedRequest> decodeRequest(QByteArray line)
 {
     if (!line.endsWith('\n'))
         return std::nullopt;
@@ -59,17 +76,28 @@ std::optional<SingleInstance::Request> decodeRequest(QByteArray line)
     const QByteArray word = space < 0 ? line : line.left(space);
     if (word.isEmpty() || word.size() > 32)
         return std::nullopt;
-    SingleInstance::Request request{QString::fromLatin1(word), QString()};
+    DecodedRequest decoded{{QString::fromLatin1(word), QString()}, QByteArray()};
     if (space >= 0) {
-        auto decoded = QByteArray::fromBase64Encoding(line.mid(space + 1),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded)
+        auto argument = QByteArray::fromBase64Encoding(line.mid(space + 1),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+        if (!argument)
             return std::nullopt;
-        request.argument = QString::fromUtf8(*decoded);
-        if (request.argument.isNull())
-            request.argument = QLatin1String("");
+        decoded.argument = std::move(*argument);
+        decoded.request.argument = QString::fromUtf8(decoded.argument);
+        if (decoded.request.argument.isNull())
+            decoded.request.argument = QLatin1String("");
     }
-    return request;
+    return decoded;
+}
+
+// What arrives here meets the limits the command line sets on its values, whoever sent it.
+std::optional<QString> refusalOf(const QByteArray &argument)
+{
+    if (argument.size() > SingleInstance::longestArgument)
+        return QStringLiteral("the text is longer than 8 MiB");
+    if (!Utf8ChunkDecoder::isValid(argument.constData(), argument.size()))
+        return QStringLiteral("the text is not valid UTF-8");
+    return std::nullopt;
 }
 
 // A socket file that another user put where ours belongs must not receive our requests.
@@ -162,7 +190,7 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::socketPath() const
 {
-    return QDir::tempPath() + u'/' + m_serverName;
+    return m_serverName;
 }
 
 bool SingleInstance::tryLock()
@@ -222,16 +250,19 @@ void SingleInstance::serve(QLocalSocket *socket)
 // An empty answer hangs up: the peer is not one of ours.
 QByteArray SingleInstance::answerTo(const QByteArray &line)
 {
-    const auto request = decodeRequest(line);
-    if (!request)
+    const auto decoded = decodeRequest(line);
+    if (!decoded)
         return {};
+    const Request &request = decoded->request;
     if (!m_handler) {
-        if (request->command != newNoteCommand || !request->argument.isNull())
+        if (request.command != newNoteCommand || !request.argument.isNull())
             return {};
         emit anotherLaunchRequested();
         return answerDone;
     }
-    const Reply reply = m_handler(*request);
+    if (std::optional<QString> refusal = refusalOf(decoded->argument))
+        return answerRefused + refusal->toUtf8().toBase64() + '\n';
+    const Reply reply = m_handler(request);
     if (reply.refusal)
         return answerRefused + reply.refusal->toUtf8().toBase64() + '\n';
     if (reply.report.isEmpty())

@@ -62,7 +62,8 @@ public:
     // argument's path. Both report what they did.
     static const QString importCommand;
     static const QString restoreCommand;
-    // Longest argument a request carries (bytes of UTF-8).
+    // Longest argument a request carries (bytes of UTF-8); longer ones, and arguments that are
+    // not UTF-8, are refused.
     static constexpr qint64 longestArgument = 8 * 1024 * 1024;
 
     // `key` identifies the instance (the config folder); the lock file lives in `lockFolder`.
@@ -86,7 +87,8 @@ public:
     void setRequestHandler(RequestHandler handler) { m_handler = std::move(handler); }
 
     QString serverName() const { return m_serverName; }
-    // Where the socket file lives.
+    // Where the socket file lives: in $XDG_RUNTIME_DIR when it is set, else in the temporary
+    // folder.
     QString socketPath() const;
 
 signals:

@@ -1,5 +1,7 @@
 #include "Utf8ChunkDecoder.h"
 
+#include <utility>
+
 namespace {
 
 // The number of bytes of the character that this lead byte begins; 0 for a byte that can
@@ -82,13 +84,23 @@ qsizetype Utf8ChunkDecoder::incompleteTailLength(const QByteArray &bytes)
 
 std::optional<QString> Utf8ChunkDecoder::decode(const QByteArray &chunk)
 {
-    QByteArray bytes = m_pending + chunk;
+    const QByteArray carried = std::exchange(m_pending, QByteArray());
+    if (auto text = decodeWhole(carried + chunk))
+        return text;
+    // Bytes carried over that the chunk does not continue belong to the last chunk, whose
+    // text has gone out already: only they are dropped, not this chunk's valid text.
+    if (!carried.isEmpty())
+        return decodeWhole(chunk);
+    return std::nullopt;
+}
+
+std::optional<QString> Utf8ChunkDecoder::decodeWhole(QByteArray bytes)
+{
     const qsizetype tail = incompleteTailLength(bytes);
-    m_pending = bytes.right(tail);
+    QByteArray pending = bytes.right(tail);
     bytes.chop(tail);
-    if (!isValid(bytes.constData(), bytes.size())) {
-        m_pending.clear();
+    if (!isValid(bytes.constData(), bytes.size()))
         return std::nullopt;
-    }
+    m_pending = std::move(pending);
     return QString::fromUtf8(bytes);
 }

@@ -12,7 +12,8 @@ class Utf8ChunkDecoder
 {
 public:
     // The text of the chunk (with the bytes carried over from the last one in front);
-    // nullopt when the bytes are not UTF-8, in which case nothing is carried over.
+    // nullopt when the chunk is not UTF-8, in which case nothing is carried over. Carried
+    // bytes that the chunk does not continue are dropped alone.
     std::optional<QString> decode(const QByteArray &chunk);
     // Bytes held back for the next chunk: the start of a character not yet complete.
     QByteArray pending() const { return m_pending; }
@@ -24,5 +25,8 @@ public:
     static bool isValid(const char *bytes, qsizetype length);
 
 private:
+    // Decodes bytes with no carry-over in front, holding back their incomplete tail.
+    std::optional<QString> decodeWhole(QByteArray bytes);
+
     QByteArray m_pending;
 };

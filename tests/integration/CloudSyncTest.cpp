@@ -6,6 +6,7 @@
 #include "QStringPrinter.h"
 
 #include "cloud/CloudAccountFile.h"
+#include "cloud/CloudDataFolder.h"
 #include "cloud/FolderRemote.h"
 #include "cloud/SyncedCloudAccount.h"
 #include "note/StickieWindow.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -430,6 +432,70 @@ TEST_F(CloudSync, AWrongPassphraseSaysSoKeepsNotesLocalAndACorrectedOneResumes)
     ASSERT_EVENTUALLY_WITHIN(noteWithText("typed on B") != nullptr, patience);
     ASSERT_EVENTUALLY_WITHIN(other.texts().contains("typed on A meanwhile"), patience);
     EXPECT_EQ(harness.platform.alerts.shown.size(), 1u);
+}
+
+// Behind the "Notes storage" alert and inside the load's embargo, a note comes from the command
+// line and the application quits: the note stays on this machine and leaves once the account
+// works.
+TEST_F(CloudSync, ANoteMadeWhileTheAccountIsRefusedIsKeptAndLeavesOnceItWorks)
+{
+    const QString passphrase = QStringLiteral("tea at the ritz");
+    OtherMachine other(syncFolder(), passphrase);
+    other.save(harness.record("from-b", "typed on B"));
+    ASSERT_EVENTUALLY_WITHIN(filesUnder(syncFolder()).keys().filter(".sealed").size() == 1,
+                             patience);
+    signIn(syncFolder(), QStringLiteral("tea at the savoy"));
+    harness.platform.alerts.whileShown = [this] {
+        harness.app().answerLaunchRequest(SingleInstance::newNoteCommand, "made while refused");
+    };
+    launch();
+    ASSERT_EVENTUALLY_WITHIN(!harness.platform.alerts.shown.empty(), patience);
+    harness.platform.alerts.whileShown = nullptr;
+    ASSERT_EVENTUALLY(noteWithText("made while refused") != nullptr);
+    harness.quit(); // the scheduler never reached the end of the embargo
+
+    signIn(syncFolder(), passphrase);
+    launch();
+    ASSERT_EVENTUALLY_WITHIN(other.texts().contains("made while refused"), patience);
+    EXPECT_TRUE(other.texts().contains("typed on B"));
+}
+
+// The note's copy on this machine cannot be written and the remote refuses the account: the
+// note is written to the rescue folder at quit, as a local note that cannot be saved is.
+TEST_F(CloudSync, ANoteNeitherThisMachinesCopyNorTheRemoteTookIsRescuedAtQuit)
+{
+    OtherMachine other(syncFolder(), QStringLiteral("tea at the ritz"));
+    other.save(harness.record("from-b", "typed on B"));
+    ASSERT_EVENTUALLY_WITHIN(filesUnder(syncFolder()).keys().filter(".sealed").size() == 1,
+                             patience);
+    signIn(syncFolder(), QStringLiteral("tea at the savoy"));
+    launch();
+    ASSERT_EVENTUALLY_WITHIN(!harness.platform.alerts.shown.empty(), patience);
+    harness.platform.scheduler.advanceBy(0.5);
+    const QString elements =
+        CloudDataFolder::replicaPath(*account->ubiquityIdentityToken()) + "/elements";
+    ASSERT_TRUE(QDir(elements).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(elements).path()));
+    QFile blocker(elements); // where the folder of the note copies belongs
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    StickieWindowController *note = harness.visibleControllers().front();
+    const QString name = note->stickieAutosaveName();
+    QTest::keyClicks(note->textView, "only in memory");
+    harness.runSavePass();
+    // The same text encrypts to the same bytes every time.
+    const QString encrypted =
+        harness.app().encryptString(QStringLiteral("only in memory"), AppDelegate::passphrase);
+    LogCapture log;
+    harness.quit();
+
+    const QString rescue = harness.env.stateFolder() + QStringLiteral("/rescue");
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("note %1 could not be saved; it is kept in %2").arg(name, rescue)));
+    const auto record = PropertyList::dictionaryWithContentsOfFile(rescue + u'/' + name);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->value(StickiePlistKey::text).toString(), encrypted);
 }
 
 TEST(FolderRemoteTest, AVersionInTheFolderIsNeverReplacedByOneThatHasNotSeenIt)

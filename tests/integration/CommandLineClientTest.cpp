@@ -209,6 +209,42 @@ TEST_F(CommandLineClient, QuitEndsTheRunningApplicationAfterItsLastSave)
     EXPECT_TRUE(harness.env.readNoteRecord(name));
 }
 
+// An alert holds the application: commands that arrive meanwhile are done once it is closed,
+// and a quit says so at once instead of leaving its asker waiting for an end that never comes.
+TEST_F(CommandLineClient, CommandsThatArriveWhileAnAlertIsOpenAreDoneWhenItCloses)
+{
+    const size_t before = harness.controllers().size();
+    ClientRun newNote, quit;
+    harness.platform.alerts.whileShown = [&] {
+        newNote = run(command(CommandLine::Action::New, "typed behind the alert"));
+        quit = run(command(CommandLine::Action::Quit));
+        // Behind the alert nothing happens yet.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(harness.controllers().size(), before);
+    };
+    harness.app().cloudStorageRefused(
+        QStringLiteral("the passphrase does not open the notes in /sync"));
+    harness.platform.alerts.whileShown = nullptr;
+    EXPECT_EQ(newNote.exitCode, 0) << qPrintable(newNote.errors);
+    EXPECT_EQ(quit.exitCode, 1);
+    EXPECT_EQ(quit.errors,
+              "notelark: an alert is open in Notelark; it quits once the alert is closed\n");
+
+    // The application's own event loop once the alert is closed (a nested one would return at
+    // once after an earlier quit): the note opens, then it quits.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    giveUp.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_EQ(harness.controllers().size(), before + 1);
+    StickieWindowController *note = harness.controllers().back();
+    EXPECT_EQ(note->getText(), "typed behind the alert");
+    const QString name = note->stickieAutosaveName();
+    harness.quit();
+    EXPECT_TRUE(harness.env.readNoteRecord(name));
+}
+
 TEST(CommandLineClientFailures, AnInstanceThatDoesNotAnswerIsReportedWithinTwoSeconds)
 {
     QTemporaryDir folder;

@@ -99,6 +99,18 @@ TEST(ConsoleDisplayStep, KeepsOnlyTheNewestTextWithinItsLimit)
     EXPECT_GE(text.size(), ConsoleDisplay::textLimit / 2);
     EXPECT_TRUE(text.endsWith(QString::fromLatin1(chunks.last())));
     EXPECT_FALSE(text.contains(QStringLiteral("00000000")));
+    // What it trimmed is gone for good: no undo history holds it.
+    EXPECT_FALSE(view.document()->isUndoAvailable());
+
+    // One line longer than the limit leaves its newest part alone in the console.
+    const QByteArray line = "start" + QByteArray(ConsoleDisplay::textLimit, 'y') + "end\n";
+    display.displayChunks({line});
+    const QString after = view.toPlainText();
+    EXPECT_LE(after.size(), ConsoleDisplay::textLimit);
+    EXPECT_GE(after.size(), ConsoleDisplay::textLimit / 2);
+    EXPECT_TRUE(after.endsWith(QStringLiteral("yend\n")));
+    EXPECT_FALSE(after.contains(QStringLiteral("x")));
+    EXPECT_FALSE(view.document()->isUndoAvailable());
 }
 
 TEST(StandardErrorPipeReader, DeliversEverythingInChunksOfAtMost4096AndTeesIt)

@@ -6,8 +6,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -118,7 +120,7 @@ TEST_F(SingleInstanceTest, ALockLeftByADeadProcessIsTakenOver)
     lock.close();
     // A socket file left behind by the dead primary.
     SingleInstance primary(key("config"), lockFolder("config"));
-    QFile stale(QDir::tempPath() + "/" + primary.serverName());
+    QFile stale(primary.socketPath());
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
 
@@ -180,6 +182,85 @@ TEST_F(SingleInstanceTest, AStrangerIsHungUpOnWithoutANote)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(reply.get(), QByteArray());
     EXPECT_EQ(requested.count(), 0);
+}
+
+TEST_F(SingleInstanceTest, TheSocketLivesInTheUsersRuntimeFolderWhenThereIsOne)
+{
+    QTemporaryDir runtime;
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (hadRuntime)
+            qputenv("XDG_RUNTIME_DIR", before);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    });
+    const struct {
+        QByteArray value;
+        QString folder;
+    } cases[] = {
+        {QFile::encodeName(runtime.path()), runtime.path()},
+        {"", QDir::tempPath()},
+        {"relative/run", QDir::tempPath()},
+        {QFile::encodeName(runtime.filePath("missing")), QDir::tempPath()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        qputenv("XDG_RUNTIME_DIR", c.value);
+        SingleInstance primary(key("config"), lockFolder("config"));
+        QSignalSpy requested(&primary, &SingleInstance::anotherLaunchRequested);
+        ASSERT_TRUE(primary.claim());
+        EXPECT_EQ(QFileInfo(primary.socketPath()).absolutePath(), c.folder);
+        EXPECT_TRUE(QFileInfo::exists(primary.socketPath()));
+        EXPECT_TRUE(notifyWhileServing(SingleInstance(key("config"), lockFolder("config"))));
+        EXPECT_EQ(requested.count(), 1);
+    }
+}
+
+// Whatever sends it, a request meets the command line's limits on its text.
+TEST_F(SingleInstanceTest, ATextTheCommandLineWouldRefuseIsRefusedWithAReason)
+{
+    SingleInstance primary(key("config"), lockFolder("config"));
+    int handled = 0;
+    primary.setRequestHandler([&handled](const SingleInstance::Request &) {
+        ++handled;
+        return std::optional<QString>();
+    });
+    ASSERT_TRUE(primary.claim());
+    const QByteArray longest(SingleInstance::longestArgument, 'x');
+    const struct {
+        const char *what;
+        QByteArray text;
+        QByteArray answer;
+    } cases[] = {
+        {"8 MiB", longest, "ok\n"},
+        {"8 MiB and one byte", longest + 'x',
+         "error " + QByteArray("the text is longer than 8 MiB").toBase64() + '\n'},
+        {"a byte that is not UTF-8", "caf\xC3",
+         "error " + QByteArray("the text is not valid UTF-8").toBase64() + '\n'},
+        {"a surrogate", "\xED\xA0\x80",
+         "error " + QByteArray("the text is not valid UTF-8").toBase64() + '\n'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = handled;
+        auto reply = std::async(std::launch::async, [name = primary.serverName(), &c] {
+            QLocalSocket socket;
+            socket.connectToServer(name);
+            if (!socket.waitForConnected(5000))
+                return QByteArray("no connection");
+            socket.write("new-note " + c.text.toBase64() + '\n');
+            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+            }
+            while (!socket.canReadLine() && socket.waitForReadyRead(5000)) {
+            }
+            return socket.readLine();
+        });
+        while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(reply.get(), c.answer);
+        EXPECT_EQ(handled - before, c.answer == "ok\n" ? 1 : 0);
+    }
 }
 
 // A lock file that cannot be written is told apart from another instance holding it.

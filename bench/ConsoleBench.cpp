@@ -127,9 +127,11 @@ void BM_ConsoleTenMegabytesThroughThePipe(benchmark::State &state)
 void BM_ConsoleMemoryOverManySaves(benchmark::State &state)
 {
     constexpr int saves = 20;
+    // Arg 0: the record in lines of 100 characters; 1: in one line, as its Base64 text is.
+    const bool oneLine = state.range(0) == 1;
     QByteArray line = "2026-12-12 16:00:00.000 Notelark[4242] writing {text = \"";
     while (line.size() < 2 * 1024 * 1024)
-        line += QByteArray(99, 'Q') + '\n';
+        line += QByteArray(99, 'Q') + (oneLine ? 'Q' : '\n');
     line += "\"} to /home/user/notes/n1\n";
     const QList<QByteArray> chunks = chunksOf(line);
     double longestMs = 0;
@@ -147,7 +149,9 @@ void BM_ConsoleMemoryOverManySaves(benchmark::State &state)
         for (int save = 1; save < saves; ++save) {
             QElapsedTimer clock;
             clock.start();
-            display.displayChunks(chunks);
+            // As the pipe's reader hands them over: a few chunks at a time.
+            for (qsizetype at = 0; at < chunks.size(); at += 16)
+                display.displayChunks(chunks.mid(at, 16));
             QCoreApplication::processEvents();
             longestMs = std::max(longestMs, clock.nsecsElapsed() / 1e6);
         }
@@ -163,6 +167,8 @@ void BM_ConsoleMemoryOverManySaves(benchmark::State &state)
 
 BENCHMARK(BM_ConsoleDisplayThroughput)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConsoleMemoryOverManySaves)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -580,8 +580,8 @@ Sie werden nicht erneut gefragt; Sie können dies in den Einstellungen ändern.<
         <translation>%1 Notizen</translation>
     </message>
     <message>
-        <source>Latest backup: %1, %2, in %3</source>
-        <translation>Letzte Sicherung: %1, %2, in %3</translation>
+        <source>Latest backup: %1, %2</source>
+        <translation>Letzte Sicherung: %1, %2</translation>
     </message>
 </context>
 <context>

@@ -580,8 +580,8 @@ You won&apos;t be asked again; you can change this in Preferences.</translation>
         <translation>%1 notes</translation>
     </message>
     <message>
-        <source>Latest backup: %1, %2, in %3</source>
-        <translation>Latest backup: %1, %2, in %3</translation>
+        <source>Latest backup: %1, %2</source>
+        <translation>Latest backup: %1, %2</translation>
     </message>
 </context>
 <context>

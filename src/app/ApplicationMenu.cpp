@@ -5,8 +5,8 @@
 #include "app/AppDelegate.h"
 #include "note/ColourPalette.h"
 #include "note/StickieWindow.h"
-#include "platform/DesktopNotification.h"
 #include "note/WritingAids.h"
+#include "platform/DesktopNotification.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -62,8 +62,7 @@ ApplicationMenu::ApplicationMenu(AppDelegate &app)
     textColourAction =
         addCommand(tr("&Text Colour…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     connect(textColourAction, &QAction::triggered, &m_app, [this] { m_app.showTextColourPanel(); });
-    checklistAction =
-        addCommand(tr("C&hecklist"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    checklistAction = addCommand(tr("C&hecklist"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(checklistAction, &QAction::triggered, &m_app, [] {
         if (auto *note = qobject_cast<StickieWindow *>(QApplication::activeWindow()))
             note->writingAids()->toggleChecklist();

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -74,10 +75,11 @@ void ConsoleDisplay::append(const QString &text)
         // Text that fills the console alone replaces all it holds: laid out first and trimmed
         // after, it would keep the application from answering for seconds.
         cursor.select(QTextCursor::Document);
-        cursor.insertText(text.right(textLimit * 3 / 4), format);
+        cursor.insertText(withLinesOfAtMost(text.right(textLimit * 3 / 4), 0), format);
     } else {
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(text, format);
+        const qsizetype lineSoFar = m_view->document()->lastBlock().length() - 1;
+        cursor.insertText(withLinesOfAtMost(text, lineSoFar), format);
         keepNewestText();
     }
     // A reader who scrolled back keeps their place; otherwise the newest line stays in view.
@@ -95,4 +97,25 @@ void ConsoleDisplay::keepNewestText()
     cursor.setPosition(0);
     cursor.setPosition(count - static_cast<int>(textLimit * 3 / 4), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+}
+
+QString ConsoleDisplay::withLinesOfAtMost(const QString &text, qsizetype lineSoFar)
+{
+    if (lineSoFar + text.size() <= longestShownLine)
+        return text;
+    QString shown;
+    shown.reserve(text.size() + text.size() / longestShownLine + 1);
+    qsizetype line = lineSoFar;
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            line = 0;
+        } else if (!c.isLowSurrogate() && line + (c.isHighSurrogate() ? 2 : 1) > longestShownLine) {
+            shown += u'\n';
+            line = 0;
+        }
+        shown += c;
+        if (c != u'\n')
+            ++line;
+    }
+    return shown;
 }

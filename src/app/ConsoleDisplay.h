@@ -18,6 +18,9 @@ class ConsoleDisplay
 public:
     // Characters kept: past the limit the oldest text goes, down to three quarters of it.
     static constexpr qsizetype textLimit = 1024 * 1024;
+    // Longer lines are shown broken into lines of this length: one line of a megabyte (a big
+    // note's whole record at verbosity 4) takes seconds to lay out, again at every chunk added.
+    static constexpr qsizetype longestShownLine = 4096;
 
     explicit ConsoleDisplay(QPlainTextEdit *view = nullptr);
     void setView(QPlainTextEdit *view);
@@ -30,6 +33,9 @@ public:
     static bool containsMarker(const QString &chunk);
     // The text of a chunk as it is to be shown; nullopt when the chunk is dropped.
     std::optional<QString> textOfChunk(const QByteArray &chunk);
+    // `text` with a line break wherever a line, begun `lineSoFar` characters before it, would
+    // grow past longestShownLine; never between the two halves of a surrogate pair.
+    static QString withLinesOfAtMost(const QString &text, qsizetype lineSoFar);
 
 private:
     void append(const QString &text);

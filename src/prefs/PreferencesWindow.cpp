@@ -6,8 +6,8 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationMenu.h"
 #include "cloud/SyncedCloudAccount.h"
-#include "note/ColourPalette.h"
 #include "import/NoteBackup.h"
+#include "note/ColourPalette.h"
 #include "note/NoteTransparency.h"
 #include "note/WritingSettings.h"
 #include "platform/UserDefaults.h"
@@ -247,9 +247,11 @@ void PreferencesWindow::showLatestBackup()
     }
     const NoteBackup::Entry &latest = entries.front();
     const QString notes = latest.notes == 1 ? tr("1 note") : tr("%1 notes").arg(latest.notes);
-    m_ui->latestBackupLabel->setText(tr("Latest backup: %1, %2, in %3")
-                                         .arg(QLocale().toString(latest.day, QLocale::LongFormat),
-                                              notes, QDir::toNativeSeparators(latest.path)));
+    m_ui->latestBackupLabel->setText(
+        tr("Latest backup: %1, %2")
+            .arg(QLocale().toString(latest.day, QLocale::LongFormat), notes));
+    // A folder's path does not wrap: in the text it would widen the whole window.
+    m_ui->latestBackupLabel->setToolTip(QDir::toNativeSeparators(latest.path));
 }
 
 ImportDialog *PreferencesWindow::openImportDialog()

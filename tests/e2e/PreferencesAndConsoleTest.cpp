@@ -189,8 +189,9 @@ TEST_F(PreferencesAndConsoleTest, MouseClicksOnTheStoreButtonsAndDragsOfTheSlide
     const auto prefs = xvfb.waitForWindow(QStringLiteral("^Preferences$"));
     ASSERT_TRUE(prefs) << str(app->standardError());
     // Clear of the notes, which a store switch reopens on top of other windows.
-    // Tall enough that the form needs no scroll bar, so the slider keeps its length.
-    const QRect placed(700, 20, 460, 760);
+    // As tall as the screen allows; the form still scrolls, and the window is wider by the
+    // scroll bar (Fusion's 14 pixels), so the slider keeps its length.
+    const QRect placed(700, 20, 474, 760);
     ASSERT_TRUE(xvfb.moveAndResize(*prefs, placed));
     const QPoint origin = placed.topLeft();
     const auto mouse = [&](const QStringList &steps) { return xvfb.xdotool(steps).succeeded(); };

@@ -113,6 +113,27 @@ TEST(ConsoleDisplayStep, KeepsOnlyTheNewestTextWithinItsLimit)
     EXPECT_FALSE(view.document()->isUndoAvailable());
 }
 
+TEST(ConsoleDisplayStep, ShowsALineOfMegabytesInLinesItCanLayOutWithEveryCharacter)
+{
+    QPlainTextEdit view;
+    ConsoleDisplay display(&view);
+    display.displayChunks({QByteArray("before\n")});
+    // A note's record as one line, with a character of two UTF-16 units where a break falls.
+    QByteArray line = "record " + QByteArray(ConsoleDisplay::longestShownLine - 8, 'q');
+    line += "\xF0\x9F\x93\x9D" + QByteArray(3 * ConsoleDisplay::longestShownLine, 'r') + '\n';
+    QList<QByteArray> chunks;
+    for (qsizetype at = 0; at < line.size(); at += 1000)
+        chunks.append(line.mid(at, 1000));
+    for (const QByteArray &chunk : chunks)
+        display.displayChunks({chunk});
+
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        EXPECT_LE(block.length() - 1, ConsoleDisplay::longestShownLine);
+    EXPECT_EQ(view.toPlainText().remove(u'\n'),
+              QStringLiteral("before") + QString::fromUtf8(line).remove(u'\n'));
+    EXPECT_FALSE(view.toPlainText().contains(QString(QChar(0xD83D)) + u'\n'));
+}
+
 TEST(StandardErrorPipeReader, DeliversEverythingInChunksOfAtMost4096AndTeesIt)
 {
     PrivateDescriptor target;

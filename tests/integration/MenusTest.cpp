@@ -63,11 +63,11 @@ void expectUniqueMnemonics(const QList<QAction *> &actions)
 
 TEST_F(MenusTest, TheNoteMenuHoldsWhatActsOnTheNoteThenTheWaysToFindNotes)
 {
-    EXPECT_EQ(shownTexts(menu().noteActions()),
-              QStringList({"New Note", "Close Note", "Colour", "Font…", "Text Colour…",
-                           "Checklist", "Keep Above Others", "Keep Below Others", "Show on All Workspaces",
-                           "Export…", "Delete Note…", "Note Manager…", "Search…",
-                           "Preferences…", "Quit"}));
+    EXPECT_EQ(
+        shownTexts(menu().noteActions()),
+        QStringList({"New Note", "Close Note", "Colour", "Font…", "Text Colour…", "Checklist",
+                     "Keep Above Others", "Keep Below Others", "Show on All Workspaces", "Export…",
+                     "Delete Note…", "Note Manager…", "Search…", "Preferences…", "Quit"}));
     expectUniqueMnemonics(menu().noteActions());
 }
 
@@ -87,7 +87,7 @@ TEST_F(MenusTest, TheTrayMenuHoldsOnlyWhatNeedsNoNoteAndShowsNoShortcut)
 
 TEST_F(MenusTest, TheOtherWindowsMenusShowOnlyShortcutsThatWorkThere)
 {
-    const QList<QAction *> notesOnly = {menu().closeNoteAction, menu().fontAction,
+    const QList<QAction *> notesOnly = {menu().closeNoteAction,  menu().fontAction,
                                         menu().textColourAction, menu().keepAboveAction,
                                         menu().keepBelowAction,  menu().allWorkspacesAction,
                                         menu().exportAction,     menu().deleteNoteAction};

@@ -13,6 +13,18 @@
 
 #include <benchmark/benchmark.h>
 
+// Opens a note window holding `text` and paints it, once per pass.
+void openNoteOncePerPass(benchmark::State &state, const QString &text)
+{
+    for (auto _ : state) {
+        StickieWindowController note(QStringLiteral("Stickie"));
+        note.setText(text);
+        note.showWindow();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(note.getTextCount());
+    }
+}
+
 namespace {
 
 // Megabytes of words with no line break: the worst paragraph a note can hold.
@@ -30,13 +42,7 @@ QString oneLine(int megabytes)
 void BM_OpenGiantOneLineNote(benchmark::State &state)
 {
     const QString text = oneLine(int(state.range(0)));
-    for (auto _ : state) {
-        StickieWindowController note(QStringLiteral("Stickie"));
-        note.setText(text);
-        note.showWindow();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(note.getTextCount());
-    }
+    openNoteOncePerPass(state, text);
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 BENCHMARK(BM_OpenGiantOneLineNote)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -46,13 +52,7 @@ QString oneIdeographLine(int megabytes);
 void BM_OpenGiantIdeographNote(benchmark::State &state)
 {
     const QString text = oneIdeographLine(int(state.range(0)));
-    for (auto _ : state) {
-        StickieWindowController note(QStringLiteral("Stickie"));
-        note.setText(text);
-        note.showWindow();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(note.getTextCount());
-    }
+    openNoteOncePerPass(state, text);
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 BENCHMARK(BM_OpenGiantIdeographNote)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+// In GiantNoteBench.cpp.
+void openNoteOncePerPass(benchmark::State &state, const QString &text);
+
 namespace {
 
 // A megabyte of checklist and list lines with links and emphasis, every word a real one.
@@ -58,13 +61,7 @@ BENCHMARK(BM_TypeIntoMegabyteListNote)->Unit(benchmark::kMillisecond)->Iteration
 void BM_OpenMegabyteListNote(benchmark::State &state)
 {
     const QString text = listNote();
-    for (auto _ : state) {
-        StickieWindowController note(QStringLiteral("Stickie"));
-        note.setText(text);
-        note.showWindow();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(note.getTextCount());
-    }
+    openNoteOncePerPass(state, text);
 }
 BENCHMARK(BM_OpenMegabyteListNote)->Unit(benchmark::kMillisecond)->Iterations(3);
 

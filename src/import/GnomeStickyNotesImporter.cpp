@@ -61,10 +61,7 @@ ImportScan GnomeStickyNotesImporter::scan() const
                 note.colourName =
                     NoteColourName::forName(entry.value(QLatin1String("color")).toString());
                 note.open = entry.value(QLatin1String("open")).toBool(true);
-                const int width = entry.value(QLatin1String("width")).toInt();
-                const int height = entry.value(QLatin1String("height")).toInt();
-                if (width > 0 && height > 0)
-                    note.size = QSize(width, height);
+                note.size = JsonFile::sizeOf(entry);
                 scan.notes.append(std::move(note));
             }
         }

@@ -22,3 +22,12 @@ std::optional<QJsonDocument> JsonFile::read(const QString &path, QString &reason
     }
     return document;
 }
+
+std::optional<QSize> JsonFile::sizeOf(const QJsonObject &note)
+{
+    const int width = note.value(QLatin1String("width")).toInt();
+    const int height = note.value(QLatin1String("height")).toInt();
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    return QSize(width, height);
+}

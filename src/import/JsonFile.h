@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -11,4 +13,6 @@ class JsonFile
 {
 public:
     static std::optional<QJsonDocument> read(const QString &path, QString &reason);
+    // A note's "width" and "height", when both are there and positive.
+    static std::optional<QSize> sizeOf(const QJsonObject &note);
 };

@@ -56,10 +56,7 @@ ImportScan MintStickyImporter::scan() const
             const QJsonValue y = entry.value(QLatin1String("y"));
             if (x.isDouble() && y.isDouble())
                 note.topLeft = QPoint(x.toInt(), y.toInt());
-            const int width = entry.value(QLatin1String("width")).toInt();
-            const int height = entry.value(QLatin1String("height")).toInt();
-            if (width > 0 && height > 0)
-                note.size = QSize(width, height);
+            note.size = JsonFile::sizeOf(entry);
             scan.notes.append(std::move(note));
         }
     }

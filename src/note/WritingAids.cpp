@@ -41,6 +41,10 @@ WritingAids::WritingAids(QPlainTextEdit &view)
 
 bool WritingAids::eventFilter(QObject *watched, QEvent *event)
 {
+    // While the view is being destroyed it is a text view no more and must not be called; its
+    // type is asked through the parent, which is the view seen as an object.
+    if (!parent()->metaObject()->inherits(&QPlainTextEdit::staticMetaObject))
+        return false;
     if (watched == m_view.viewport())
         return viewportEvent(event);
     if (watched != &m_view)

@@ -8,6 +8,9 @@
 
 #include <hiredis/hiredis.h>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 #include <memory>
 #include <vector>
 
@@ -90,6 +93,9 @@ bool RedisServer::start()
                   << QStringLiteral("--appendfsync") << QStringLiteral("always");
     arguments << m_options.extraArguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes must not leave its server behind: holding the test's output open, it
+    // would keep CTest waiting for that test until its timeout.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(QStringLiteral("redis-server"), arguments);
     if (!m_process.waitForStarted(5000))
         return false;

@@ -136,7 +136,7 @@ void AppDelegate::applyRecordToKeptStickie(StickieWindowController &kept,
     applyFont(kept, record);
     applyFontColour(kept, record);
     applyPosition(kept, record);
-    kept.setKeptAbove(record.keepAbove);
+    applyDesktopPlace(kept, record);
     if (record.expandedHeight)
         kept.setExpandedHeight(shownHeight(*record.expandedHeight));
 }

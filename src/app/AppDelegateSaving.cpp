@@ -169,7 +169,8 @@ QVariantList AppDelegate::contentOf(StickieWindowController &controller)
             controller.getColour(),           controller.getFontName(),
             controller.getFontSize(),         controller.getFontColour(),
             controller.isCollapsed(),         controller.window()->isVisible(),
-            controller.isKeptAbove()};
+            controller.isKeptAbove(),         controller.isKeptBelow(),
+            controller.isOnAllWorkspaces()};
 }
 
 void AppDelegate::rememberLoadedContent()
@@ -202,4 +203,3 @@ void AppDelegate::applicationWillTerminate()
         }
     }
 }
-

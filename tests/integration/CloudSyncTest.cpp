@@ -666,6 +666,17 @@ TEST_F(CloudSync, EveryFieldAnotherMachineChangesReachesTheKeyNoteAndItsNextSave
          [](QVariantMap &r, auto &) { r.insert(K::keepAbove, true); },
          [](auto &note) { return note.isKeptAbove(); },
          {K::keepAbove}},
+        {"keep below",
+         [](QVariantMap &r, auto &) {
+             r.remove(K::keepAbove);
+             r.insert(K::keepBelow, true);
+         },
+         [](auto &note) { return note.isKeptBelow() && !note.isKeptAbove(); },
+         {K::keepAbove, K::keepBelow}},
+        {"all workspaces",
+         [](QVariantMap &r, auto &) { r.insert(K::onAllWorkspaces, true); },
+         [](auto &note) { return note.isOnAllWorkspaces(); },
+         {K::onAllWorkspaces}},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.field);

@@ -134,27 +134,29 @@ ApplicationMenu::~ApplicationMenu() = default;
 
 void ApplicationMenu::addDesktopPlaceCommands()
 {
-    keepAboveAction =
-        addCommand(tr("&Keep Above Others"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
-    keepAboveAction->setCheckable(true);
-    connect(keepAboveAction, &QAction::triggered, &m_app, [this] {
-        m_app.toggleKeepAbove();
+    keepAboveAction = addNoteSettingCommand(tr("&Keep Above Others"),
+                                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+                                            &AppDelegate::toggleKeepAbove);
+    keepBelowAction = addNoteSettingCommand(tr("Keep &Below Others"),
+                                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
+                                            &AppDelegate::toggleKeepBelow);
+    allWorkspacesAction = addNoteSettingCommand(tr("Show on All &Workspaces"),
+                                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
+                                                &AppDelegate::toggleOnAllWorkspaces);
+}
+
+// A tick on the note's menu for one of its settings; a change of one may change another (above
+// and below exclude each other), so every tick is shown afresh.
+QAction *ApplicationMenu::addNoteSettingCommand(const QString &text, const QKeySequence &shortcut,
+                                                bool (AppDelegate::*toggle)())
+{
+    QAction *action = addCommand(text, shortcut);
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, &m_app, [this, toggle] {
+        (m_app.*toggle)();
         refreshCheckStates();
     });
-    keepBelowAction =
-        addCommand(tr("Keep &Below Others"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-    keepBelowAction->setCheckable(true);
-    connect(keepBelowAction, &QAction::triggered, &m_app, [this] {
-        m_app.toggleKeepBelow();
-        refreshCheckStates();
-    });
-    allWorkspacesAction =
-        addCommand(tr("Show on All &Workspaces"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
-    allWorkspacesAction->setCheckable(true);
-    connect(allWorkspacesAction, &QAction::triggered, &m_app, [this] {
-        m_app.toggleOnAllWorkspaces();
-        refreshCheckStates();
-    });
+    return action;
 }
 
 void ApplicationMenu::showWhatHidingDoesNext(bool hidden)

@@ -77,6 +77,8 @@ private:
     void buildTrayMenu();
     void tellFailure(const QString &summary, const QString &details);
     void addDesktopPlaceCommands();
+    QAction *addNoteSettingCommand(const QString &text, const QKeySequence &shortcut,
+                                   bool (AppDelegate::*toggle)());
     // The tray's tooltip and Hide/Show All Notes say what they do next.
     void showWhatHidingDoesNext(bool hidden);
 

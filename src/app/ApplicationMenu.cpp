@@ -136,24 +136,24 @@ void ApplicationMenu::addDesktopPlaceCommands()
 {
     keepAboveAction = addNoteSettingCommand(tr("&Keep Above Others"),
                                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
-                                            &AppDelegate::toggleKeepAbove);
+                                            [this] { m_app.toggleKeepAbove(); });
     keepBelowAction = addNoteSettingCommand(tr("Keep &Below Others"),
                                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
-                                            &AppDelegate::toggleKeepBelow);
+                                            [this] { m_app.toggleKeepBelow(); });
     allWorkspacesAction = addNoteSettingCommand(tr("Show on All &Workspaces"),
                                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
-                                                &AppDelegate::toggleOnAllWorkspaces);
+                                                [this] { m_app.toggleOnAllWorkspaces(); });
 }
 
 // A tick on the note's menu for one of its settings; a change of one may change another (above
 // and below exclude each other), so every tick is shown afresh.
 QAction *ApplicationMenu::addNoteSettingCommand(const QString &text, const QKeySequence &shortcut,
-                                                bool (AppDelegate::*toggle)())
+                                                std::function<void()> toggle)
 {
     QAction *action = addCommand(text, shortcut);
     action->setCheckable(true);
-    connect(action, &QAction::triggered, &m_app, [this, toggle] {
-        (m_app.*toggle)();
+    connect(action, &QAction::triggered, &m_app, [this, toggle = std::move(toggle)] {
+        toggle();
         refreshCheckStates();
     });
     return action;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 
 class AppDelegate;
@@ -78,7 +79,7 @@ private:
     void tellFailure(const QString &summary, const QString &details);
     void addDesktopPlaceCommands();
     QAction *addNoteSettingCommand(const QString &text, const QKeySequence &shortcut,
-                                   bool (AppDelegate::*toggle)());
+                                   std::function<void()> toggle);
     // The tray's tooltip and Hide/Show All Notes say what they do next.
     void showWhatHidingDoesNext(bool hidden);
 

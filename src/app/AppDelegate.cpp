@@ -49,6 +49,8 @@ constexpr int cascadeStep = 22;
 
 } // namespace
 
+const QString AppDelegate::notesArrayKey = QStringLiteral("notesArray");
+
 AppDelegate::AppDelegate(Platform platform, QObject *parent)
     : QObject(parent), defaults(&UserDefaults::standardUserDefaults()), m_platform(platform),
       m_menu(std::make_unique<ApplicationMenu>(*this))

@@ -247,6 +247,9 @@ signals:
     void stickiesHiddenChanged(bool hidden);
 
 private:
+    // The key under which the cloud store keeps every note.
+    static const QString notesArrayKey;
+
     void reportSaveResult(StickieWindowController &controller, bool saved);
     void reportSavesFailing();
     void rescueUnsavedNotes();

@@ -15,17 +15,6 @@
 
 #include <QFile>
 
-namespace {
-
-const QString notesArrayKey = QStringLiteral("notesArray");
-
-std::optional<QString> nameOf(const QVariantMap &plist)
-{
-    return StickieRecord::fromPlist(plist).name;
-}
-
-} // namespace
-
 QString AppDelegate::getSummaryForNote(const QVariantMap &plist)
 {
     return NoteSummary::forRecord(
@@ -71,7 +60,7 @@ QList<QVariantMap> AppDelegate::getClosedAndOpenPlistsFromiCloudStorage()
 void AppDelegate::restoreStickie(const QVariantMap &plist)
 {
     showAllStickies();
-    const auto name = nameOf(plist);
+    const auto name = StickieRecord::nameIn(plist);
     StickieWindowController *existing = nullptr;
     if (name && windowControllers) {
         for (const auto &controller : *windowControllers) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString notesArrayKey = QStringLiteral("notesArray");
 constexpr double embargoPeriod = 0.5;
 
 // Numbers in a stored record may read back as other types than the save path gave them.

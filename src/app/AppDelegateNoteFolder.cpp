@@ -10,12 +10,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-namespace {
-
-const QString notesArrayKey = QStringLiteral("notesArray");
-
-} // namespace
-
 QString AppDelegate::getUniqueName()
 {
     // Two runs started within the same second make the same names, and so do two machines; a

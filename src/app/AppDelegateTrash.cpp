@@ -21,13 +21,6 @@
 
 namespace {
 
-const QString notesArrayKey = QStringLiteral("notesArray");
-
-std::optional<QString> nameOf(const QVariantMap &plist)
-{
-    return StickieRecord::fromPlist(plist).name;
-}
-
 // Put back into the note folder from the Trash, the note opens at the next launch.
 void markOpen(const QString &pathInTrash)
 {
@@ -55,7 +48,7 @@ AppDelegate::deleteStickieFromLocalStorage(const QVariantMap &plist)
     const QString folder = getStickieDirectory();
     if (folder.isNull())
         return failedToDelete(QStringLiteral("(null)"), QStringLiteral("no note folder"));
-    const auto name = nameOf(plist);
+    const auto name = StickieRecord::nameIn(plist);
     // A name that is not a plain file name would reach outside the note folder.
     if (!name || !NoteName::isSafe(*name))
         return failedToDelete(folder, QStringLiteral("the note has no usable name"));
@@ -78,7 +71,7 @@ AppDelegate::deleteStickieFromLocalStorage(const QVariantMap &plist)
 std::variant<TrashedStickie, QString>
 AppDelegate::deleteStickieFromiCloudStorage(const QVariantMap &plist)
 {
-    const auto name = nameOf(plist);
+    const auto name = StickieRecord::nameIn(plist);
     KeyValueStore *store = m_platform.cloud.defaultStore();
     const QString location = notesArrayKey + u'/' + name.value_or(QStringLiteral("(null)"));
     if (!name || name->isEmpty())
@@ -91,7 +84,7 @@ AppDelegate::deleteStickieFromiCloudStorage(const QVariantMap &plist)
     QVariantList notes = store->objectForKey(notesArrayKey).toList();
     std::optional<QVariantMap> element;
     for (const QVariant &candidate : notes) {
-        if (nameOf(candidate.toMap()) == name)
+        if (StickieRecord::nameIn(candidate.toMap()) == name)
             element = candidate.toMap();
     }
     if (!element)
@@ -100,8 +93,9 @@ AppDelegate::deleteStickieFromiCloudStorage(const QVariantMap &plist)
     const auto pathInTrash = trashCloudNote(*element, why);
     if (!pathInTrash)
         return failedToDelete(location, why);
-    notes.removeIf(
-        [&name](const QVariant &candidate) { return nameOf(candidate.toMap()) == name; });
+    notes.removeIf([&name](const QVariant &candidate) {
+        return StickieRecord::nameIn(candidate.toMap()) == name;
+    });
     store->setObject(notes, notesArrayKey);
     dropControllersNamed(*name);
     return TrashedStickie{*name, NoteStore::iCloud, {}, *element, *pathInTrash};
@@ -116,7 +110,7 @@ std::optional<QString> AppDelegate::trashCloudNote(QVariantMap element, QString 
         why = QStringLiteral("no note folder to write the note file in");
         return std::nullopt;
     }
-    QString fileName = nameOf(element).value_or(QString());
+    QString fileName = StickieRecord::nameIn(element).value_or(QString());
     while (!NoteName::isSafe(fileName) || QFileInfo::exists(folder + u'/' + fileName))
         fileName = getUniqueName();
     element.insert(StickiePlistKey::name, fileName);
@@ -194,7 +188,7 @@ bool AppDelegate::putBackIntoiCloudStorage(const TrashedStickie &trashed)
     // Back already (restored or written again on another machine): that one is kept, and the
     // copy in the Trash stays there, in case it holds other text.
     for (const QVariant &element : store->objectForKey(notesArrayKey).toList()) {
-        if (nameOf(element.toMap()) == trashed.name)
+        if (StickieRecord::nameIn(element.toMap()) == trashed.name)
             return true;
     }
     if (!saveStickieToiCloudStorage(trashed.plist)) {

@@ -60,7 +60,7 @@ StickieRecord StickieRecord::fromPlist(const QVariantMap &plist)
 
     const QVariant name = plist.value(K::name);
     record.hasName = name.isValid();
-    record.name = PlistValue::stringValue(name);
+    record.name = nameIn(plist);
     record.storedName = name.toString();
     if (VariantValue::isInteger(plist.value(K::length)))
         record.length = plist.value(K::length).toLongLong();
@@ -81,4 +81,9 @@ StickieRecord StickieRecord::fromPlist(const QVariantMap &plist)
     if (auto height = PlistValue::doubleValue(plist.value(K::expandedHeight)))
         record.expandedHeight = static_cast<float>(std::clamp(*height, 0.0, maximumExtent));
     return record;
+}
+
+std::optional<QString> StickieRecord::nameIn(const QVariantMap &plist)
+{
+    return PlistValue::stringValue(plist.value(K::name));
 }

@@ -18,6 +18,8 @@ struct StickieRecord {
     static constexpr float maximumFontSize = 1000.0f;
 
     static StickieRecord fromPlist(const QVariantMap &plist);
+    // The record's "name" alone, for the many passes that look for one note.
+    static std::optional<QString> nameIn(const QVariantMap &plist);
 
     // "text" as stored (encrypted); hasText with no text is a value of another type.
     bool hasText = false;

@@ -1,11 +1,19 @@
 #include "NoteTextView.h"
 
 #include "NoteText.h"
+#include "ShapedTextLayout.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +40,34 @@ int pastPieceBreaks(const QTextDocument &document, int position)
         position = block.position();
     }
     return position;
+}
+
+// Whether the two positions are the two sides of a piece break, one place on screen.
+bool acrossPieceBreak(const QTextDocument &document, int from, int to)
+{
+    const int before = std::min(from, to);
+    if (std::max(from, to) != before + 1)
+        return false;
+    const QTextBlock block = document.findBlock(before);
+    return before == block.position() + block.length() - 1 &&
+           NoteText::continuesParagraph(block.next());
+}
+
+QTextLine lineAt(const QTextCursor &cursor)
+{
+    return cursor.block().layout()->lineForTextPosition(cursor.positionInBlock());
+}
+
+QTextLine lastLine(const QTextBlock &block)
+{
+    const QTextLayout *layout = block.layout();
+    return layout->lineAt(layout->lineCount() - 1);
+}
+
+// Whether the block takes part in a row shared by pieces.
+bool nearSharedRow(const QTextBlock &block)
+{
+    return ShapedTextLayout::sharesRow(block) || ShapedTextLayout::sharesRow(block.next());
 }
 
 bool isBackspace(const QKeyEvent *event)
@@ -67,15 +103,211 @@ void NoteTextView::insertText(const QString &text)
     NoteText::insert(cursor, text);
     setTextCursor(cursor);
     ensureCursorVisible();
+    revealSharedRow();
 }
 
 void NoteTextView::keyPressEvent(QKeyEvent *event)
 {
-    if (!isReadOnly() && editAcrossPieceBreak(event)) {
+    if ((!isReadOnly() && editAcrossPieceBreak(event)) || moveAlongRows(event)) {
         event->accept();
         return;
     }
+    const QTextCursor before = textCursor();
     QPlainTextEdit::keyPressEvent(event);
+    stepPastPieceBreak(event, before);
+    revealSharedRow();
+}
+
+// A shared row is drawn by two blocks, and Qt draws only the blocks that meet the rect to paint:
+// a repaint of part of the row (the cursor blinking) must reach both.
+void NoteTextView::paintEvent(QPaintEvent *event)
+{
+    const int row = 2 * QFontMetrics(document()->defaultFont()).lineSpacing();
+    QPaintEvent grown(event->rect().adjusted(0, -row, 0, row));
+    QPlainTextEdit::paintEvent(&grown);
+}
+
+// Qt finds the block under a point by height alone, which gives a shared row to its first block:
+// a click past that block's text lands at its end. Qt does the rest of what a click does, then
+// the cursor goes where the click was.
+void NoteTextView::mousePressEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        placeCursorInSharedRow(event->position().toPoint(), false);
+}
+
+void NoteTextView::mouseMoveEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (event->buttons() & Qt::LeftButton)
+        placeCursorInSharedRow(event->position().toPoint(), false);
+}
+
+void NoteTextView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        placeCursorInSharedRow(event->position().toPoint(), true);
+}
+
+void NoteTextView::placeCursorInSharedRow(QPoint point, bool selectWord)
+{
+    const std::optional<int> at = positionInSharedRow(point);
+    QTextCursor cursor = textCursor();
+    // Where Qt left the cursor elsewhere (a press in the selection, which may begin a drag),
+    // it stays.
+    if (!at || cursor.position() != cursorForPosition(point).position())
+        return;
+    if (selectWord) {
+        cursor.setPosition(*at);
+        cursor.select(QTextCursor::WordUnderCursor);
+    } else {
+        cursor.setPosition(*at, cursor.hasSelection() || cursor.anchor() != cursor.position()
+                                    ? QTextCursor::KeepAnchor
+                                    : QTextCursor::MoveAnchor);
+    }
+    setTextCursor(cursor);
+}
+
+std::optional<int> NoteTextView::positionInSharedRow(QPoint point) const
+{
+    const QTextCursor hit = cursorForPosition(point);
+    const QTextBlock block = hit.block();
+    if (!ShapedTextLayout::sharesRow(block.next()))
+        return std::nullopt;
+    const QTextLine line = lineAt(hit);
+    const QRectF shape = blockBoundingGeometry(block).translated(contentOffset());
+    if (line.lineNumber() != block.layout()->lineCount() - 1 ||
+        point.y() < shape.top() + line.y() || point.y() >= shape.top() + line.y() + line.height())
+        return std::nullopt;
+    std::optional<int> found;
+    for (QTextBlock next = block.next(); ShapedTextLayout::sharesRow(next); next = next.next()) {
+        const QPointF origin = blockBoundingGeometry(next).translated(contentOffset()).topLeft();
+        const QTextLine first = next.layout()->lineAt(0);
+        if (point.x() - origin.x() < first.x())
+            break;
+        found = next.position() + first.xToCursor(point.x() - origin.x());
+        if (next.layout()->lineCount() > 1)
+            break;
+    }
+    return found;
+}
+
+// Up, Down, Home and End work on the lines of one block; on a row shared by pieces they go by
+// the rows shown.
+bool NoteTextView::moveAlongRows(QKeyEvent *event)
+{
+    const bool select = event->matches(QKeySequence::SelectPreviousLine) ||
+                        event->matches(QKeySequence::SelectNextLine) ||
+                        event->matches(QKeySequence::SelectStartOfLine) ||
+                        event->matches(QKeySequence::SelectEndOfLine);
+    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    bool moved = false;
+    if (event->matches(QKeySequence::MoveToPreviousLine) ||
+        event->matches(QKeySequence::SelectPreviousLine))
+        moved = moveToOtherRow(-1, mode);
+    else if (event->matches(QKeySequence::MoveToNextLine) ||
+             event->matches(QKeySequence::SelectNextLine))
+        moved = moveToOtherRow(1, mode);
+    else if (event->matches(QKeySequence::MoveToStartOfLine) ||
+             event->matches(QKeySequence::SelectStartOfLine))
+        moved = moveToRowEdge(false, mode);
+    else if (event->matches(QKeySequence::MoveToEndOfLine) ||
+             event->matches(QKeySequence::SelectEndOfLine))
+        moved = moveToRowEdge(true, mode);
+    if (moved)
+        revealSharedRow();
+    return moved;
+}
+
+bool NoteTextView::moveToOtherRow(int direction, QTextCursor::MoveMode mode)
+{
+    QTextCursor cursor = textCursor();
+    if (!nearSharedRow(cursor.block()))
+        return false;
+    const QRect caret = cursorRect(cursor);
+    const int horizontal = int(contentOffset().x());
+    const int goal =
+        cursor.verticalMovementX() >= 0 ? cursor.verticalMovementX() + horizontal : caret.left();
+    const QPoint target(goal, direction < 0 ? caret.top() - 1 : caret.bottom() + 1);
+    const int position = positionInSharedRow(target).value_or(cursorForPosition(target).position());
+    QTextCursor moved = cursor;
+    moved.setPosition(position);
+    // Above the first row or below the last: Qt's own move, to the start or the end.
+    if (cursorRect(moved).top() == caret.top())
+        return false;
+    cursor.setPosition(position, mode);
+    cursor.setVerticalMovementX(goal - horizontal);
+    setTextCursor(cursor);
+    return true;
+}
+
+bool NoteTextView::moveToRowEdge(bool end, QTextCursor::MoveMode mode)
+{
+    QTextCursor cursor = textCursor();
+    QTextBlock block = cursor.block();
+    QTextLine line = lineAt(cursor);
+    if (!line.isValid())
+        return false;
+    int position = 0;
+    if (!end) {
+        if (line.lineNumber() != 0 || !ShapedTextLayout::sharesRow(block))
+            return false;
+        while (line.lineNumber() == 0 && ShapedTextLayout::sharesRow(block)) {
+            block = block.previous();
+            line = lastLine(block);
+        }
+        position = block.position() + line.textStart();
+    } else {
+        if (line.lineNumber() != block.layout()->lineCount() - 1 ||
+            !ShapedTextLayout::sharesRow(block.next()))
+            return false;
+        block = block.next();
+        while (block.layout()->lineCount() == 1 && ShapedTextLayout::sharesRow(block.next()))
+            block = block.next();
+        QTextCursor edge(block);
+        edge.movePosition(QTextCursor::EndOfLine);
+        position = edge.position();
+    }
+    cursor.setPosition(position, mode);
+    setTextCursor(cursor);
+    return true;
+}
+
+// The two sides of a piece break are one place on screen: a key that moves the cursor from one
+// to the other moves it once more, so that it does something visible.
+void NoteTextView::stepPastPieceBreak(QKeyEvent *event, const QTextCursor &before)
+{
+    static const QKeySequence::StandardKey steps[] = {
+        QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar,
+        QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar,
+        QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+        QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+    };
+    const bool step = std::any_of(std::begin(steps), std::end(steps),
+                                  [event](auto key) { return event->matches(key); });
+    if (step && acrossPieceBreak(*document(), before.position(), textCursor().position()))
+        QPlainTextEdit::keyPressEvent(event);
+}
+
+// Qt scrolls a piece's first line into sight by its block, whose top is below that line: the view
+// goes on scrolling a row at a time until the cursor's row is in sight.
+void NoteTextView::revealSharedRow()
+{
+    const QTextCursor cursor = textCursor();
+    if (!ShapedTextLayout::sharesRow(cursor.block()) || lineAt(cursor).lineNumber() != 0)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    for (int tries = 0; tries < 4; ++tries) {
+        const QRect caret = cursorRect(cursor);
+        if (caret.top() < 0 && bar->value() > bar->minimum())
+            bar->setValue(bar->value() - 1);
+        else if (caret.bottom() > viewport()->height() && bar->value() < bar->maximum())
+            bar->setValue(bar->value() + 1);
+        else
+            return;
+    }
 }
 
 bool NoteTextView::editAcrossPieceBreak(QKeyEvent *event)

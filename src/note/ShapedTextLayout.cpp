@@ -73,7 +73,7 @@ QRectF ShapedTextLayout::blockBoundingRect(const QTextBlock &block) const
             auto *self = const_cast<ShapedTextLayout *>(this);
             self->placePiece(block, placement);
             if (self->setLineCount(block, block.layout()->lineCount()))
-                self->tellSizeChangeLater();
+                self->tellSizeChange();
         }
     }
     QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
@@ -101,7 +101,7 @@ void ShapedTextLayout::documentChanged(int from, int charsRemoved, int charsAdde
         NoteText::continuesParagraph(first)) {
         placePiece(first, placementOf(first));
         if (setLineCount(first, first.layout()->lineCount()))
-            emit documentSizeChanged(documentSize());
+            tellSizeChange();
         emit update(wholeView(*document));
         return;
     }
@@ -171,10 +171,15 @@ void ShapedTextLayout::placePiece(const QTextBlock &block, const Placement &plac
         first.setLineWidth(rest);
         const QString text = block.text();
         const qsizetype end = first.textStart() + first.textLength();
-        // Broken inside a word only to fill a row, which the whole paragraph breaks elsewhere.
-        if (end < text.size() &&
+        // Broken inside a word only to fill a row, which the whole paragraph breaks elsewhere;
+        // or a character that does not fit at all, as every line takes at least one.
+        const bool brokenInWord =
+            end < text.size() &&
             !mayBreakAt(QStringView(text).left(end), QStringView(text).mid(end)) &&
-            (!row.known || mayBreakAt(block.previous().text(), text)))
+            (!row.known || mayBreakAt(block.previous().text(), text));
+        const bool overflows =
+            first.naturalTextWidth() > rest && QStringView(text).left(end).trimmed().size() <= 2;
+        if (brokenInWord || overflows)
             shared = false;
         else
             first.setPosition(
@@ -214,19 +219,21 @@ bool ShapedTextLayout::setLineCount(const QTextBlock &block, int lines)
     return document()->lineCount() != before;
 }
 
-// Told once the layout under way is done: the view asks for blocks again when it hears it.
-void ShapedTextLayout::tellSizeChangeLater()
+// The view hears of it at once, as of every block Qt lays out: it scrolls by lines, and a count
+// of lines it has not heard of would stop it short. Told while it is hearing of another change,
+// it hears of this one once that is done.
+void ShapedTextLayout::tellSizeChange()
 {
-    if (m_sizeChangePending)
+    if (m_tellingSizeChange) {
+        if (!std::exchange(m_sizeChangePending, true))
+            QMetaObject::invokeMethod(this, &ShapedTextLayout::tellSizeChange,
+                                      Qt::QueuedConnection);
         return;
-    m_sizeChangePending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_sizeChangePending = false;
-            emit documentSizeChanged(documentSize());
-        },
-        Qt::QueuedConnection);
+    }
+    m_sizeChangePending = false;
+    m_tellingSizeChange = true;
+    emit documentSizeChanged(documentSize());
+    m_tellingSizeChange = false;
 }
 
 void ShapedTextLayout::forgetRemovedPieces()

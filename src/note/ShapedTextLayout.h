@@ -64,10 +64,11 @@ private:
     qreal availableWidth() const;
     // Whether the document's count of lines changed.
     bool setLineCount(const QTextBlock &block, int lines);
-    void tellSizeChangeLater();
+    void tellSizeChange();
     void forgetRemovedPieces();
 
     std::unordered_map<const QTextLayout *, Record> m_placements;
     int m_blockCount = 1;
+    bool m_tellingSizeChange = false;
     bool m_sizeChangePending = false;
 };

@@ -488,6 +488,45 @@ TEST(NoteText, LongLineIsShownAsOneParagraph)
         typed.remove(offset - 2, 2);
         ASSERT_TRUE(sameText(n.note.getText(), typed));
         EXPECT_TRUE(sameRows(n, typed)) << "after deleting before a piece";
+
+        for (const int width : {150, 213, 333, 420}) {
+            n.note.window()->resize(width, 300);
+            QApplication::processEvents();
+            EXPECT_TRUE(sameRows(n, typed)) << "in a note " << width << " wide";
+        }
+    }
+}
+
+// The view scrolls through a long line and to its end as through any paragraph: a shared row is
+// one step of the scroll bar per piece that goes on along it, and never a step back.
+TEST(NoteText, LongLineScrollsRowByRow)
+{
+    for (const LongText &c : longTexts()) {
+        SCOPED_TRACE(c.what);
+        ShownLongLine n(c.text);
+        n.key(Qt::Key_End, Qt::ControlModifier);
+        const QRect end = n.view->cursorRect();
+        EXPECT_TRUE(end.top() >= 0 && end.bottom() <= n.view->viewport()->height())
+            << "the end of the text in sight";
+
+        QScrollBar *bar = n.view->verticalScrollBar();
+        const auto topOffset = [&n] {
+            return n.noteOffset(n.view->cursorForPosition(QPoint(5, 5)).position());
+        };
+        bar->setValue(0);
+        int top = topOffset();
+        int stalls = 0;
+        for (int value = 1; value <= bar->maximum(); ++value) {
+            bar->setValue(value);
+            const int next = topOffset();
+            ASSERT_GE(next, top) << "at step " << value;
+            stalls += next == top ? 1 : 0;
+            top = next;
+        }
+        EXPECT_LE(stalls, int(n.pieceStartsFromTheEnd().size()));
+        EXPECT_LE(n.caretAt(n.document().characterCount() - 1).bottom(),
+                  n.view->viewport()->height())
+            << "the last row in sight at the end of the scroll bar";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "LineMarkup.h"
 #include "LinkFinder.h"
+#include "NoteText.h"
 #include "WritingSettings.h"
 #include "platform/SpellChecker.h"
 
@@ -131,8 +132,8 @@ void NoteHighlighter::highlight(const QTextBlock &block)
 {
     WritingSettings &settings = WritingSettings::instance();
     const bool formatting = settings.showsFormatting();
-    QList<QTextLayout::FormatRange> formats =
-        formatsFor(block.text(), formatting, settings.spellChecker());
+    QList<QTextLayout::FormatRange> formats = formatsFor(
+        block.text(), formatting, settings.spellChecker(), NoteText::continuesParagraph(block));
     QTextBlock stamped = block;
     stamped.setUserData(new HighlightStamp(block.revision(), m_generation));
     QTextLayout *layout = block.layout();
@@ -144,8 +145,10 @@ void NoteHighlighter::highlight(const QTextBlock &block)
     m_view.document()->markContentsDirty(block.position(), block.length());
 }
 
-QList<QTextLayout::FormatRange>
-NoteHighlighter::formatsFor(const QString &line, bool showFormatting, SpellChecker *spelling) const
+QList<QTextLayout::FormatRange> NoteHighlighter::formatsFor(const QString &line,
+                                                            bool showFormatting,
+                                                            SpellChecker *spelling,
+                                                            bool continuesLine) const
 {
     QList<QTextLayout::FormatRange> formats;
     const std::vector<LinkFinder::Link> links =
@@ -154,7 +157,9 @@ NoteHighlighter::formatsFor(const QString &line, bool showFormatting, SpellCheck
         const QPalette palette = m_view.palette();
         QColor faint = palette.color(QPalette::Text);
         faint.setAlpha(faintAlpha);
-        const LineMarkup markup = LineMarkup::parse(line);
+        // A piece of a long paragraph starts no line: a marker there is just characters.
+        const LineMarkup markup =
+            continuesLine ? LineMarkup::parseContinuation(line) : LineMarkup::parse(line);
         if (markup.marker == LineMarkup::Marker::Heading) {
             QTextCharFormat heading;
             heading.setFontWeight(QFont::Bold);

@@ -34,9 +34,10 @@ public:
     // changed).
     void invalidate();
 
-    // The formats of one line.
+    // The formats of one line, or of the text that goes on a line begun before it.
     QList<QTextLayout::FormatRange> formatsFor(const QString &line, bool showFormatting,
-                                               SpellChecker *spelling) const;
+                                               SpellChecker *spelling,
+                                               bool continuesLine = false) const;
     // The words of a line that the dictionary does not know, links and code left out.
     static std::vector<Word> misspeltWords(QStringView line, SpellChecker &spelling);
 

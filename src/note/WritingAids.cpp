@@ -5,6 +5,7 @@
 #include "LinkFinder.h"
 #include "ListEditing.h"
 #include "NoteHighlighter.h"
+#include "NoteText.h"
 #include "WritingSettings.h"
 #include "platform/SpellChecker.h"
 
@@ -162,6 +163,9 @@ bool WritingAids::mousePress(QMouseEvent *event)
 
 std::optional<QRect> WritingAids::checkboxRect(const QTextBlock &block) const
 {
+    // A piece of a long paragraph starts no line, and so no checklist item.
+    if (NoteText::continuesParagraph(block))
+        return std::nullopt;
     const LineMarkup markup = LineMarkup::parse(block.text());
     if (!markup.isChecklistItem())
         return std::nullopt;

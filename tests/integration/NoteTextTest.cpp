@@ -600,3 +600,24 @@ TEST(NoteText, SharedRowsAreReachedAsShown)
         EXPECT_EQ(n.view->textCursor().position(), piece.position() + 1);
     }
 }
+
+// A piece of a long line starts no line of the note: list markers, checkboxes and headings
+// written where a piece begins are shown as the plain characters they are there.
+TEST(NoteText, PieceStartsNoFormattedLine)
+{
+    for (const char *opening : {"# heading", "- [ ] task", "1. item", "- item"}) {
+        SCOPED_TRACE(opening);
+        const QString line = QString::fromUtf8(opening) + ' ' + numberedWords(600);
+        const auto formatsOf = [](const QTextBlock &block) { return block.layout()->formats(); };
+
+        ShownLongLine onItsOwn(line);
+        ASSERT_FALSE(formatsOf(onItsOwn.document().begin()).isEmpty())
+            << "formatted where it starts a line";
+
+        ShownLongLine n(QString(piece - 1, u'x') + ' ' + line);
+        const QTextBlock block = n.firstPiece();
+        ASSERT_TRUE(block.text().startsWith(QString::fromUtf8(opening)));
+        n.showFirstSharedRow();
+        EXPECT_TRUE(formatsOf(block).isEmpty());
+    }
+}

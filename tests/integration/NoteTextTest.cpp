@@ -620,4 +620,22 @@ TEST(NoteText, PieceStartsNoFormattedLine)
         n.showFirstSharedRow();
         EXPECT_TRUE(formatsOf(block).isEmpty());
     }
+    // What marks a whole line marks all of a long one, from when it is written.
+    for (const char *opening : {"# heading", "- [x] done"}) {
+        SCOPED_TRACE(opening);
+        ShownLongLine n(numberedWords(2 * piece));
+        const QTextBlock block = n.firstPiece();
+        const auto markedWhole = [&block] {
+            const QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+            return std::any_of(formats.begin(), formats.end(), [&block](const auto &range) {
+                return range.start == 0 && range.length == block.text().size();
+            });
+        };
+        n.showFirstSharedRow();
+        EXPECT_FALSE(markedWhole());
+        n.placeCursorAt(0);
+        QTest::keyClicks(n.view, QString::fromUtf8(opening) + ' ');
+        n.showFirstSharedRow();
+        EXPECT_TRUE(markedWhole());
+    }
 }

@@ -70,6 +70,22 @@ bool nearSharedRow(const QTextBlock &block)
     return ShapedTextLayout::sharesRow(block) || ShapedTextLayout::sharesRow(block.next());
 }
 
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark() || c == u'_';
+}
+
+// Whether the piece goes on with a word that the block before it ends in.
+bool joinsWord(const QTextBlock &block)
+{
+    if (!NoteText::continuesParagraph(block) || block.length() < 2)
+        return false;
+    const QTextBlock previous = block.previous();
+    const QString before = previous.text();
+    return !before.isEmpty() && isWordCharacter(before.back()) &&
+           isWordCharacter(block.text().front());
+}
+
 bool isBackspace(const QKeyEvent *event)
 {
     // As the text view itself tells it.
@@ -132,9 +148,71 @@ void NoteTextView::paintEvent(QPaintEvent *event)
 // the cursor goes where the click was.
 void NoteTextView::mousePressEvent(QMouseEvent *event)
 {
+    const QTextCursor before = textCursor();
     QPlainTextEdit::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        placeCursorInSharedRow(event->position().toPoint(), false);
+    if (event->button() != Qt::LeftButton)
+        return;
+    placeCursorInSharedRow(event->position().toPoint(), false);
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        selectWholeParagraph(before);
+}
+
+// A third click selects the paragraph Qt takes the block to be: a piece of a long line is all
+// of it that gets selected, unless the selection reaches over the pieces around it.
+void NoteTextView::selectWholeParagraph(const QTextCursor &before)
+{
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = document()->findBlock(cursor.selectionStart());
+    // Qt takes the line break after the block with it.
+    const int blockEnd = block.position() + block.length() - 1;
+    const bool selectsBlock =
+        cursor.selectionStart() == block.position() &&
+        (cursor.selectionEnd() == blockEnd || cursor.selectionEnd() == blockEnd + 1);
+    const bool unchanged =
+        cursor.position() == before.position() && cursor.anchor() == before.anchor();
+    if (!selectsBlock || unchanged ||
+        (!NoteText::continuesParagraph(block) && !NoteText::continuesParagraph(block.next())))
+        return;
+    QTextBlock last = block;
+    while (NoteText::continuesParagraph(last.next()))
+        last = last.next();
+    const bool lineBreakToo = cursor.selectionEnd() == blockEnd + 1 && last.next().isValid();
+    cursor.setPosition(NoteText::paragraphStart(block).position());
+    cursor.setPosition(last.position() + last.length() - (lineBreakToo ? 0 : 1),
+                       QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+// A word that a piece break runs through (ideographs, a long key) is one word.
+void NoteTextView::selectWholeWord()
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    for (QTextBlock block = document()->findBlock(start);
+         start == block.position() && joinsWord(block); block = block.previous()) {
+        QTextCursor word(block.previous());
+        word.movePosition(QTextCursor::EndOfBlock);
+        word.movePosition(QTextCursor::StartOfWord);
+        start = word.position();
+    }
+    for (QTextBlock block = document()->findBlock(end);
+         end == block.position() + block.length() - 1 && joinsWord(block.next());
+         block = block.next()) {
+        QTextCursor word(block.next());
+        word.movePosition(QTextCursor::EndOfWord);
+        end = word.position();
+    }
+    if (start == cursor.selectionStart() && end == cursor.selectionEnd())
+        return;
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    // As a double click does, the view stays where it is, however far the word reaches.
+    const int scrolled = verticalScrollBar()->value();
+    setTextCursor(cursor);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void NoteTextView::mouseMoveEvent(QMouseEvent *event)
@@ -147,17 +225,19 @@ void NoteTextView::mouseMoveEvent(QMouseEvent *event)
 void NoteTextView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        placeCursorInSharedRow(event->position().toPoint(), true);
+    if (event->button() != Qt::LeftButton)
+        return;
+    placeCursorInSharedRow(event->position().toPoint(), true);
+    selectWholeWord();
 }
 
 void NoteTextView::placeCursorInSharedRow(QPoint point, bool selectWord)
 {
     const std::optional<int> at = positionInSharedRow(point);
     QTextCursor cursor = textCursor();
-    // Where Qt left the cursor elsewhere (a press in the selection, which may begin a drag),
-    // it stays.
-    if (!at || cursor.position() != cursorForPosition(point).position())
+    // Where Qt left the cursor elsewhere than the click (a press in the selection, which may
+    // begin a drag), it stays; a double click selects a word around it.
+    if (!at || (!selectWord && cursor.position() != cursorForPosition(point).position()))
         return;
     if (selectWord) {
         cursor.setPosition(*at);

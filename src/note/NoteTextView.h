@@ -40,6 +40,8 @@ private:
     bool moveToRowEdge(bool end, QTextCursor::MoveMode mode);
     void stepPastPieceBreak(QKeyEvent *event, const QTextCursor &before);
     void placeCursorInSharedRow(QPoint point, bool selectWord);
+    void selectWholeParagraph(const QTextCursor &before);
+    void selectWholeWord();
     void revealSharedRow();
     void insertText(const QString &text);
 };

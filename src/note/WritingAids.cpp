@@ -6,6 +6,7 @@
 #include "ListEditing.h"
 #include "NoteHighlighter.h"
 #include "NoteText.h"
+#include "NoteTextView.h"
 #include "WritingSettings.h"
 #include "platform/SpellChecker.h"
 
@@ -209,7 +210,11 @@ void WritingAids::paintCheckboxes()
 
 std::optional<std::pair<QTextBlock, qsizetype>> WritingAids::characterAt(QPoint position) const
 {
-    const QTextCursor cursor = m_view.cursorForPosition(position);
+    QTextCursor cursor = m_view.cursorForPosition(position);
+    if (const auto *view = qobject_cast<const NoteTextView *>(&m_view)) {
+        if (const std::optional<int> shared = view->positionInSharedRow(position))
+            cursor.setPosition(*shared);
+    }
     const QRect caret = m_view.cursorRect(cursor);
     if (position.y() < caret.top() || position.y() > caret.bottom())
         return std::nullopt;

@@ -347,6 +347,7 @@ public:
     // Puts the row where the first piece goes on in the middle of the view, and gives its top.
     int showFirstSharedRow()
     {
+        placeCursorAt(0);
         placeCursorAt(firstPiece().position());
         QApplication::processEvents();
         QScrollBar *bar = view->verticalScrollBar();
@@ -598,6 +599,25 @@ TEST(NoteText, SharedRowsAreReachedAsShown)
         n.key(Qt::Key_Right);
         n.key(Qt::Key_Right);
         EXPECT_EQ(n.view->textCursor().position(), piece.position() + 1);
+
+        // A double click selects the word under it, as in the line shown whole, and a third
+        // click the whole line.
+        n.showFirstSharedRow();
+        const QRect onWord = n.caretAt(target);
+        const QPoint clicked(onWord.left() + 1, onWord.center().y());
+        QTest::mouseDClick(n.view->viewport(), Qt::LeftButton, Qt::NoModifier, clicked);
+        QPlainTextEdit whole(c.text);
+        QTextCursor word(whole.document());
+        word.setPosition(n.noteOffset(target));
+        word.select(QTextCursor::WordUnderCursor);
+        EXPECT_EQ(n.noteOffset(n.view->textCursor().selectionStart()), word.selectionStart());
+        EXPECT_EQ(n.noteOffset(n.view->textCursor().selectionEnd()), word.selectionEnd());
+        if (word.selectionEnd() - word.selectionStart() == c.text.size())
+            continue;
+        QTest::mousePress(n.view->viewport(), Qt::LeftButton, Qt::NoModifier, clicked);
+        QTest::mouseRelease(n.view->viewport(), Qt::LeftButton, Qt::NoModifier, clicked);
+        const std::unique_ptr<QMimeData> line(n.view->createMimeDataFromSelection());
+        EXPECT_TRUE(sameText(line->text(), c.text));
     }
 }
 
@@ -638,4 +658,19 @@ TEST(NoteText, PieceStartsNoFormattedLine)
         n.showFirstSharedRow();
         EXPECT_TRUE(markedWhole());
     }
+}
+
+// A link on a row that a piece goes on along is under the pointer where it is shown.
+TEST(NoteText, LinkOnASharedRowIsUnderThePointer)
+{
+    ShownLongLine n(QString(piece - 1, u'x') + " https://example.org/a " + numberedWords(300));
+    const QTextBlock block = n.firstPiece();
+    ASSERT_TRUE(block.text().startsWith(QStringLiteral("https:")));
+    n.showFirstSharedRow();
+    const QRect caret = n.caretAt(block.position() + 3);
+    const QPoint onLink(caret.left() + 1, caret.center().y());
+    QMouseEvent move(QEvent::MouseMove, onLink, n.view->viewport()->mapToGlobal(onLink),
+                     Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(n.view->viewport(), &move);
+    EXPECT_EQ(n.view->viewport()->cursor().shape(), Qt::PointingHandCursor);
 }

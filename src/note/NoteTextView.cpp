@@ -3,6 +3,7 @@
 #include "NoteText.h"
 #include "ShapedTextLayout.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -53,15 +54,22 @@ bool acrossPieceBreak(const QTextDocument &document, int from, int to)
            NoteText::continuesParagraph(block.next());
 }
 
+// The block's lines, laid out first where they are not yet.
+const QTextLayout &linesOf(const QTextBlock &block)
+{
+    block.document()->documentLayout()->blockBoundingRect(block);
+    return *block.layout();
+}
+
 QTextLine lineAt(const QTextCursor &cursor)
 {
-    return cursor.block().layout()->lineForTextPosition(cursor.positionInBlock());
+    return linesOf(cursor.block()).lineForTextPosition(cursor.positionInBlock());
 }
 
 QTextLine lastLine(const QTextBlock &block)
 {
-    const QTextLayout *layout = block.layout();
-    return layout->lineAt(layout->lineCount() - 1);
+    const QTextLayout &layout = linesOf(block);
+    return layout.lineAt(std::max(layout.lineCount() - 1, 0));
 }
 
 // Whether the block takes part in a row shared by pieces.
@@ -116,10 +124,24 @@ void NoteTextView::insertFromMimeData(const QMimeData *source)
 void NoteTextView::insertText(const QString &text)
 {
     QTextCursor cursor = textCursor();
+    if (!m_dropTarget.isNull())
+        cursor.setPosition(m_dropTarget.position());
     NoteText::insert(cursor, text);
     setTextCursor(cursor);
     ensureCursorVisible();
     revealSharedRow();
+}
+
+// Qt drops where it finds the block under the point by height alone: on a shared row past the
+// first piece's text, that piece's end. What is dropped goes where it was let go.
+void NoteTextView::dropEvent(QDropEvent *event)
+{
+    if (const std::optional<int> at = positionInSharedRow(event->position().toPoint())) {
+        m_dropTarget = QTextCursor(document());
+        m_dropTarget.setPosition(*at);
+    }
+    QPlainTextEdit::dropEvent(event);
+    m_dropTarget = QTextCursor();
 }
 
 void NoteTextView::keyPressEvent(QKeyEvent *event)

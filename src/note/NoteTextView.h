@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <optional>
 
@@ -32,6 +33,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     bool editAcrossPieceBreak(QKeyEvent *event);
@@ -44,4 +46,7 @@ private:
     void selectWholeWord();
     void revealSharedRow();
     void insertText(const QString &text);
+
+    // Where a drop on a shared row goes; it follows the text a move takes away before it.
+    QTextCursor m_dropTarget;
 };

@@ -560,6 +560,19 @@ TEST(NoteText, SharedRowsAreReachedAsShown)
         EXPECT_EQ(n.view->textCursor().selectionStart(), from);
         EXPECT_EQ(n.view->textCursor().selectionEnd(), target);
 
+        // Text dropped there goes in where it is let go.
+        QMimeData dropped;
+        dropped.setText(QStringLiteral("dropped "));
+        QDragEnterEvent enter(onTarget, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(n.view->viewport(), &enter);
+        QDropEvent drop(onTarget, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(n.view->viewport(), &drop);
+        QString withDrop = c.text;
+        withDrop.insert(n.noteOffset(target), dropped.text());
+        EXPECT_TRUE(sameText(n.note.getText(), withDrop));
+        n.key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(sameText(n.note.getText(), c.text));
+
         // Up and Down go one row at a time, through the shared row and back.
         n.placeCursorAt(target);
         const int top = n.view->cursorRect().top();

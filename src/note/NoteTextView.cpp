@@ -192,7 +192,7 @@ void NoteTextView::selectWholeParagraph(const QTextCursor &before)
         (cursor.selectionEnd() == blockEnd || cursor.selectionEnd() == blockEnd + 1);
     const bool unchanged =
         cursor.position() == before.position() && cursor.anchor() == before.anchor();
-    if (!selectsBlock || unchanged ||
+    if (!cursor.hasSelection() || !selectsBlock || unchanged ||
         (!NoteText::continuesParagraph(block) && !NoteText::continuesParagraph(block.next())))
         return;
     QTextBlock last = block;

@@ -102,7 +102,11 @@ bool isBackspace(const QKeyEvent *event)
 
 } // namespace
 
-NoteTextView::NoteTextView(QWidget *parent) : QPlainTextEdit(parent) {}
+NoteTextView::NoteTextView(QWidget *parent) : QPlainTextEdit(parent)
+{
+    // Qt has brought the cursor into sight, as it sees it, by the time it tells of the move.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &NoteTextView::revealSharedRow);
+}
 
 QMimeData *NoteTextView::createMimeDataFromSelection() const
 {

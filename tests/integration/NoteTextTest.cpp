@@ -528,6 +528,11 @@ TEST(NoteText, LongLineScrollsRowByRow)
         EXPECT_LE(n.caretAt(n.document().characterCount() - 1).bottom(),
                   n.view->viewport()->height())
             << "the last row in sight at the end of the scroll bar";
+
+        // A place on a shared row above the view, as Find goes to it, comes into sight.
+        n.placeCursorAt(n.firstPiece().position() + 1);
+        const QRect found = n.view->cursorRect();
+        EXPECT_TRUE(found.top() >= 0 && found.bottom() <= n.view->viewport()->height());
     }
 }
 

@@ -148,6 +148,13 @@ LineMarkup LineMarkup::parse(QStringView line)
     return markup;
 }
 
+LineMarkup LineMarkup::parseContinuation(QStringView text)
+{
+    LineMarkup markup;
+    markup.spans = emphasis(text, 0);
+    return markup;
+}
+
 QString LineMarkup::nextItemPrefix(QStringView line) const
 {
     QString prefix = line.left(indent).toString();

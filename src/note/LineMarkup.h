@@ -22,6 +22,8 @@ public:
     };
 
     static LineMarkup parse(QStringView line);
+    // The markup of text that goes on a line begun before it: emphasis, and no marker.
+    static LineMarkup parseContinuation(QStringView text);
 
     bool isListItem() const
     {

@@ -2,6 +2,7 @@
 
 #include "LineMarkup.h"
 #include "LinkFinder.h"
+#include "NoteText.h"
 #include "WritingSettings.h"
 #include "platform/SpellChecker.h"
 
@@ -9,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <optional>
 
 namespace {
 
@@ -19,19 +22,39 @@ constexpr int faintAlpha = 90;
 constexpr int dimAlpha = 120;
 constexpr double headingScales[] = {1.6, 1.4, 1.2, 1.1, 1.05, 1.0};
 
+// The markup of the line that a piece of a long one goes on; nothing for a line's own block.
+std::optional<LineMarkup> lineStartOf(const QTextBlock &block)
+{
+    if (!NoteText::continuesParagraph(block))
+        return std::nullopt;
+    return LineMarkup::parse(NoteText::paragraphStart(block).text());
+}
+
+// What of a line's start marks all of it, and so every piece of it.
+int lineWideMarks(const std::optional<LineMarkup> &lineStart)
+{
+    if (!lineStart)
+        return -1;
+    return lineStart->headingLevel * 2 + (lineStart->isChecklistItem() && lineStart->ticked);
+}
+
 // The text and settings a line was last formatted for.
 class HighlightStamp : public QTextBlockUserData
 {
 public:
-    HighlightStamp(int revision, int generation) : revision(revision), generation(generation) {}
+    HighlightStamp(int revision, int generation, int lineWideMarks)
+        : revision(revision), generation(generation), lineWideMarks(lineWideMarks)
+    {}
     int revision;
     int generation;
+    int lineWideMarks;
 };
 
 bool isCurrent(const QTextBlock &block, int generation)
 {
     const auto *stamp = static_cast<const HighlightStamp *>(block.userData());
-    return stamp && stamp->revision == block.revision() && stamp->generation == generation;
+    return stamp && stamp->revision == block.revision() && stamp->generation == generation &&
+           stamp->lineWideMarks == lineWideMarks(lineStartOf(block));
 }
 
 void addFormat(QList<QTextLayout::FormatRange> &formats, qsizetype start, qsizetype length,
@@ -131,10 +154,12 @@ void NoteHighlighter::highlight(const QTextBlock &block)
 {
     WritingSettings &settings = WritingSettings::instance();
     const bool formatting = settings.showsFormatting();
-    QList<QTextLayout::FormatRange> formats =
-        formatsFor(block.text(), formatting, settings.spellChecker());
+    const std::optional<LineMarkup> lineStart = lineStartOf(block);
+    QList<QTextLayout::FormatRange> formats = formatsFor(
+        block.text(), formatting, settings.spellChecker(), lineStart ? &*lineStart : nullptr);
     QTextBlock stamped = block;
-    stamped.setUserData(new HighlightStamp(block.revision(), m_generation));
+    stamped.setUserData(
+        new HighlightStamp(block.revision(), m_generation, lineWideMarks(lineStart)));
     QTextLayout *layout = block.layout();
     if (formats == layout->formats())
         return;
@@ -144,8 +169,10 @@ void NoteHighlighter::highlight(const QTextBlock &block)
     m_view.document()->markContentsDirty(block.position(), block.length());
 }
 
-QList<QTextLayout::FormatRange>
-NoteHighlighter::formatsFor(const QString &line, bool showFormatting, SpellChecker *spelling) const
+QList<QTextLayout::FormatRange> NoteHighlighter::formatsFor(const QString &line,
+                                                            bool showFormatting,
+                                                            SpellChecker *spelling,
+                                                            const LineMarkup *lineStart) const
 {
     QList<QTextLayout::FormatRange> formats;
     const std::vector<LinkFinder::Link> links =
@@ -154,12 +181,16 @@ NoteHighlighter::formatsFor(const QString &line, bool showFormatting, SpellCheck
         const QPalette palette = m_view.palette();
         QColor faint = palette.color(QPalette::Text);
         faint.setAlpha(faintAlpha);
-        const LineMarkup markup = LineMarkup::parse(line);
-        if (markup.marker == LineMarkup::Marker::Heading) {
+        // A piece of a long paragraph starts no line: a marker there is just characters, and
+        // what marks the whole line is told by the line's start.
+        const LineMarkup markup =
+            lineStart ? LineMarkup::parseContinuation(line) : LineMarkup::parse(line);
+        const LineMarkup &start = lineStart ? *lineStart : markup;
+        if (start.marker == LineMarkup::Marker::Heading) {
             QTextCharFormat heading;
             heading.setFontWeight(QFont::Bold);
             const QFont font = m_view.document()->defaultFont();
-            const double scale = headingScales[markup.headingLevel - 1];
+            const double scale = headingScales[start.headingLevel - 1];
             if (font.pointSizeF() > 0)
                 heading.setFontPointSize(font.pointSizeF() * scale);
             else
@@ -167,16 +198,15 @@ NoteHighlighter::formatsFor(const QString &line, bool showFormatting, SpellCheck
             addFormat(formats, 0, line.size(), heading);
         }
         addFormat(formats, markup.indent, markup.markerLength, foreground(faint));
-        if (markup.isChecklistItem()) {
-            // The box is drawn in place of its characters.
+        // The box is drawn in place of its characters.
+        if (markup.isChecklistItem())
             addFormat(formats, markup.checkbox, 3, foreground(Qt::transparent));
-            if (markup.ticked) {
-                QColor dim = palette.color(QPalette::Text);
-                dim.setAlpha(dimAlpha);
-                QTextCharFormat done = foreground(dim);
-                done.setFontStrikeOut(true);
-                addFormat(formats, markup.contentStart, line.size() - markup.contentStart, done);
-            }
+        if (start.isChecklistItem() && start.ticked) {
+            QColor dim = palette.color(QPalette::Text);
+            dim.setAlpha(dimAlpha);
+            QTextCharFormat done = foreground(dim);
+            done.setFontStrikeOut(true);
+            addFormat(formats, markup.contentStart, line.size() - markup.contentStart, done);
         }
         for (const LineMarkup::Span &span : markup.spans) {
             if (overlapsAny(span.start, span.length, links))

@@ -9,6 +9,7 @@
 
 class QPlainTextEdit;
 class QTextBlock;
+class LineMarkup;
 class SpellChecker;
 
 // Shows a note's text formatted without changing a character of it: checklist boxes and list
@@ -34,9 +35,10 @@ public:
     // changed).
     void invalidate();
 
-    // The formats of one line.
+    // The formats of one line; or of a piece of a long one, given the markup of the line's start.
     QList<QTextLayout::FormatRange> formatsFor(const QString &line, bool showFormatting,
-                                               SpellChecker *spelling) const;
+                                               SpellChecker *spelling,
+                                               const LineMarkup *lineStart = nullptr) const;
     // The words of a line that the dictionary does not know, links and code left out.
     static std::vector<Word> misspeltWords(QStringView line, SpellChecker &spelling);
 

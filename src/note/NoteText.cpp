@@ -240,6 +240,13 @@ bool NoteText::continuesParagraph(const QTextBlock &block)
     return block.blockFormat().boolProperty(continuesParagraphProperty);
 }
 
+QTextBlock NoteText::paragraphStart(QTextBlock block)
+{
+    while (continuesParagraph(block) && block.previous().isValid())
+        block = block.previous();
+    return block;
+}
+
 void NoteText::insert(QTextCursor &cursor, const QString &text)
 {
     if (text.isEmpty() && !cursor.hasSelection())

@@ -28,6 +28,8 @@ public:
     static QString text(const QTextDocument &document, int from, int to);
     // Whether the block is a piece that goes on with the paragraph before it.
     static bool continuesParagraph(const QTextBlock &block);
+    // The first block of the paragraph the block belongs to.
+    static QTextBlock paragraphStart(QTextBlock block);
     // Replaces the cursor's selection by the text, as one edit: its line breaks become
     // paragraphs of their own, and its long paragraphs pieces.
     static void insert(QTextCursor &cursor, const QString &text);

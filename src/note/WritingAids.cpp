@@ -5,6 +5,8 @@
 #include "LinkFinder.h"
 #include "ListEditing.h"
 #include "NoteHighlighter.h"
+#include "NoteText.h"
+#include "NoteTextView.h"
 #include "WritingSettings.h"
 #include "platform/SpellChecker.h"
 
@@ -162,6 +164,9 @@ bool WritingAids::mousePress(QMouseEvent *event)
 
 std::optional<QRect> WritingAids::checkboxRect(const QTextBlock &block) const
 {
+    // A piece of a long paragraph starts no line, and so no checklist item.
+    if (NoteText::continuesParagraph(block))
+        return std::nullopt;
     const LineMarkup markup = LineMarkup::parse(block.text());
     if (!markup.isChecklistItem())
         return std::nullopt;
@@ -205,7 +210,11 @@ void WritingAids::paintCheckboxes()
 
 std::optional<std::pair<QTextBlock, qsizetype>> WritingAids::characterAt(QPoint position) const
 {
-    const QTextCursor cursor = m_view.cursorForPosition(position);
+    QTextCursor cursor = m_view.cursorForPosition(position);
+    if (const auto *view = qobject_cast<const NoteTextView *>(&m_view)) {
+        if (const std::optional<int> shared = view->positionInSharedRow(position))
+            cursor.setPosition(*shared);
+    }
     const QRect caret = m_view.cursorRect(cursor);
     if (position.y() < caret.top() || position.y() > caret.bottom())
         return std::nullopt;

@@ -10,15 +10,20 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -315,4 +320,375 @@ TEST(NoteText, LongLinesStayExactlyAsTyped)
             action.act(note, text.text);
         }
     }
+}
+
+namespace {
+
+// A long line in a note of a fixed width, its first rows in sight.
+class ShownLongLine : public LongLineNote
+{
+public:
+    explicit ShownLongLine(const QString &text) : LongLineNote(text)
+    {
+        note.window()->resize(260, 300);
+        QApplication::processEvents();
+        view->verticalScrollBar()->setValue(0);
+        QApplication::processEvents();
+    }
+
+    const QTextBlock firstPiece() const
+    {
+        for (QTextBlock block = document().begin(); block.isValid(); block = block.next()) {
+            if (NoteText::continuesParagraph(block))
+                return block;
+        }
+        return {};
+    }
+    // Puts the row where the first piece goes on in the middle of the view, and gives its top.
+    int showFirstSharedRow()
+    {
+        placeCursorAt(0);
+        placeCursorAt(firstPiece().position());
+        QApplication::processEvents();
+        QScrollBar *bar = view->verticalScrollBar();
+        bar->setValue(bar->value() + bar->pageStep() / 2);
+        QApplication::processEvents();
+        return view->cursorRect().top();
+    }
+    QRect caretAt(int position) const
+    {
+        QTextCursor cursor(&document());
+        cursor.setPosition(position);
+        return view->cursorRect(cursor);
+    }
+    void press(QEvent::Type type, QPoint at, Qt::MouseButtons buttons = Qt::LeftButton)
+    {
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+};
+
+// Where each row the view shows begins, in the note's text, and the left edge of each piece's
+// first character; rows found by where the lines are drawn, not by the blocks.
+struct ShownRows {
+    std::vector<int> starts;
+    std::vector<std::pair<int, qreal>> pieceStarts;
+};
+
+ShownRows shownRows(const LongLineNote &n)
+{
+    ShownRows rows;
+    QAbstractTextDocumentLayout *layout = n.document().documentLayout();
+    qreal top = 0;
+    qreal lastRowTop = -1e9;
+    for (QTextBlock block = n.document().begin(); block.isValid(); block = block.next()) {
+        const qreal height = layout->blockBoundingRect(block).height();
+        const QTextLayout *lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const int start = n.noteOffset(block.position() + line.textStart());
+            const qreal rowTop = top + line.y() + line.ascent();
+            if (std::abs(rowTop - lastRowTop) > 0.5)
+                rows.starts.push_back(start);
+            lastRowTop = rowTop;
+            if (i == 0 && NoteText::continuesParagraph(block))
+                rows.pieceStarts.emplace_back(start, line.x());
+        }
+        top += height;
+    }
+    return rows;
+}
+
+// The same rows of the text laid out as one paragraph at the view's width.
+ShownRows oneParagraphRows(const LongLineNote &n, const QString &text, const ShownRows &shown)
+{
+    ShownRows rows;
+    const qreal margin = n.document().documentMargin();
+    QTextLayout whole(text, n.document().defaultFont());
+    whole.setTextOption(n.document().defaultTextOption());
+    whole.beginLayout();
+    for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(n.view->viewport()->width() - 2 * margin);
+        line.setPosition(QPointF(margin, 0));
+        rows.starts.push_back(line.textStart());
+    }
+    whole.endLayout();
+    for (const auto &[start, x] : shown.pieceStarts) {
+        const QTextLine line = whole.lineForTextPosition(start);
+        rows.pieceStarts.emplace_back(start,
+                                      line.textStart() == start ? margin : line.cursorToX(start));
+    }
+    return rows;
+}
+
+::testing::AssertionResult sameRows(const LongLineNote &n, const QString &text)
+{
+    const ShownRows shown = shownRows(n);
+    const ShownRows expected = oneParagraphRows(n, text, shown);
+    if (shown.starts != expected.starts) {
+        std::size_t at = 0;
+        while (at < shown.starts.size() && at < expected.starts.size() &&
+               shown.starts[at] == expected.starts[at])
+            ++at;
+        return ::testing::AssertionFailure()
+               << shown.starts.size() << " rows shown, " << expected.starts.size()
+               << " expected; row " << at << " starts at "
+               << (at < shown.starts.size() ? shown.starts[at] : -1) << " where "
+               << (at < expected.starts.size() ? expected.starts[at] : -1) << " was expected";
+    }
+    for (std::size_t i = 0; i < shown.pieceStarts.size(); ++i) {
+        if (std::abs(shown.pieceStarts[i].second - expected.pieceStarts[i].second) > 0.5)
+            return ::testing::AssertionFailure()
+                   << "the piece at " << shown.pieceStarts[i].first << " starts at x "
+                   << shown.pieceStarts[i].second << " where " << expected.pieceStarts[i].second
+                   << " was expected";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct LongText {
+    const char *what;
+    QString text;
+};
+
+const std::vector<LongText> &longTexts()
+{
+    static const std::vector<LongText> texts = {
+        {"Latin words", numberedWords(20000)},
+        {"CJK", ideographs(20000)},
+        {"no blanks", QString(3 * piece + 7, u'x')},
+        {"a short last piece", numberedWords(piece + 40)},
+    };
+    return texts;
+}
+
+} // namespace
+
+// A long line is shown as the one paragraph it is: the rows are those of the whole text wrapped
+// at the note's width, with no row ending where a piece does, before and after typing there.
+TEST(NoteText, LongLineIsShownAsOneParagraph)
+{
+    for (const LongText &c : longTexts()) {
+        SCOPED_TRACE(c.what);
+        ShownLongLine n(c.text);
+        EXPECT_TRUE(sameRows(n, c.text));
+
+        const int start = n.firstPiece().position();
+        const int offset = n.noteOffset(start);
+        n.placeCursorAt(start);
+        QTest::keyClicks(n.view, QStringLiteral("ab c"));
+        QString typed = c.text;
+        typed.insert(offset, QStringLiteral("ab c"));
+        ASSERT_TRUE(sameText(n.note.getText(), typed));
+        EXPECT_TRUE(sameRows(n, typed)) << "after typing where a piece begins";
+        n.placeCursorAt(start);
+        n.key(Qt::Key_Backspace);
+        n.key(Qt::Key_Backspace);
+        typed.remove(offset - 2, 2);
+        ASSERT_TRUE(sameText(n.note.getText(), typed));
+        EXPECT_TRUE(sameRows(n, typed)) << "after deleting before a piece";
+
+        for (const int width : {150, 213, 333, 420}) {
+            n.note.window()->resize(width, 300);
+            QApplication::processEvents();
+            EXPECT_TRUE(sameRows(n, typed)) << "in a note " << width << " wide";
+        }
+    }
+}
+
+// The view scrolls through a long line and to its end as through any paragraph: a shared row is
+// one step of the scroll bar per piece that goes on along it, and never a step back.
+TEST(NoteText, LongLineScrollsRowByRow)
+{
+    for (const LongText &c : longTexts()) {
+        SCOPED_TRACE(c.what);
+        ShownLongLine n(c.text);
+        n.key(Qt::Key_End, Qt::ControlModifier);
+        const QRect end = n.view->cursorRect();
+        EXPECT_TRUE(end.top() >= 0 && end.bottom() <= n.view->viewport()->height())
+            << "the end of the text in sight";
+
+        QScrollBar *bar = n.view->verticalScrollBar();
+        const auto topOffset = [&n] {
+            return n.noteOffset(n.view->cursorForPosition(QPoint(5, 5)).position());
+        };
+        bar->setValue(0);
+        int top = topOffset();
+        int stalls = 0;
+        for (int value = 1; value <= bar->maximum(); ++value) {
+            bar->setValue(value);
+            const int next = topOffset();
+            ASSERT_GE(next, top) << "at step " << value;
+            stalls += next == top ? 1 : 0;
+            top = next;
+        }
+        EXPECT_LE(stalls, int(n.pieceStartsFromTheEnd().size()));
+        EXPECT_LE(n.caretAt(n.document().characterCount() - 1).bottom(),
+                  n.view->viewport()->height())
+            << "the last row in sight at the end of the scroll bar";
+
+        // A place on a shared row above the view, as Find goes to it, comes into sight.
+        n.placeCursorAt(n.firstPiece().position() + 1);
+        const QRect found = n.view->cursorRect();
+        EXPECT_TRUE(found.top() >= 0 && found.bottom() <= n.view->viewport()->height());
+    }
+}
+
+// Clicks, drags and the cursor keys follow the rows shown where two pieces share one.
+TEST(NoteText, SharedRowsAreReachedAsShown)
+{
+    for (const LongText &c : longTexts()) {
+        SCOPED_TRACE(c.what);
+        ShownLongLine n(c.text);
+        const QTextBlock piece = n.firstPiece();
+        const int rowTop = n.showFirstSharedRow();
+        ASSERT_TRUE(n.caretAt(piece.position()).left() > n.caretAt(piece.position() - 2).left())
+            << "the piece goes on along the row before it";
+        ASSERT_EQ(n.caretAt(piece.position() - 2).top(), rowTop);
+
+        // A click just right of the third character of the piece's part of the row.
+        const int target = piece.position() + 2;
+        const QRect caret = n.caretAt(target);
+        const QPoint onTarget(caret.left() + 1, caret.center().y());
+        n.placeCursorAt(piece.position() - 3);
+        QTest::mouseClick(n.view->viewport(), Qt::LeftButton, Qt::NoModifier, onTarget);
+        EXPECT_EQ(n.view->textCursor().position(), target);
+
+        // A drag from the row's first half into its second.
+        const int from = piece.position() - 3;
+        const QRect fromCaret = n.caretAt(from);
+        n.press(QEvent::MouseButtonPress, QPoint(fromCaret.left() + 1, fromCaret.center().y()));
+        n.press(QEvent::MouseMove, onTarget);
+        n.press(QEvent::MouseButtonRelease, onTarget, Qt::NoButton);
+        EXPECT_EQ(n.view->textCursor().selectionStart(), from);
+        EXPECT_EQ(n.view->textCursor().selectionEnd(), target);
+
+        // Text dropped there goes in where it is let go.
+        QMimeData dropped;
+        dropped.setText(QStringLiteral("dropped "));
+        QDragEnterEvent enter(onTarget, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(n.view->viewport(), &enter);
+        QDropEvent drop(onTarget, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(n.view->viewport(), &drop);
+        QString withDrop = c.text;
+        withDrop.insert(n.noteOffset(target), dropped.text());
+        EXPECT_TRUE(sameText(n.note.getText(), withDrop));
+        n.key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(sameText(n.note.getText(), c.text));
+
+        // Up and Down go one row at a time, through the shared row and back.
+        n.placeCursorAt(target);
+        const int top = n.view->cursorRect().top();
+        n.key(Qt::Key_Up);
+        EXPECT_LT(n.view->cursorRect().top(), top);
+        n.key(Qt::Key_Down);
+        EXPECT_EQ(n.view->cursorRect().top(), top);
+        EXPECT_EQ(n.view->textCursor().position(), target) << "back where it began";
+        if (piece.layout()->lineCount() > 1) {
+            n.key(Qt::Key_Down);
+            EXPECT_GT(n.view->cursorRect().top(), top);
+            n.key(Qt::Key_Up);
+            EXPECT_EQ(n.view->textCursor().position(), target) << "back where it began";
+        }
+        n.key(Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_LT(n.view->cursorRect().top(), top);
+        EXPECT_EQ(n.view->textCursor().anchor(), target) << "Shift+Up selects";
+
+        // Home and End go to the ends of the row, whichever piece they start in.
+        n.placeCursorAt(target);
+        n.key(Qt::Key_Home);
+        EXPECT_EQ(n.view->cursorRect().top(), rowTop);
+        EXPECT_EQ(n.view->cursorRect().left(), n.caretAt(0).left());
+        n.placeCursorAt(from);
+        n.key(Qt::Key_End);
+        // As in any wrapped paragraph: before the blank that ends the row, else at the row's end.
+        const std::vector<int> &starts = shownRows(n).starts;
+        const auto next = std::upper_bound(starts.begin(), starts.end(), n.noteOffset(from));
+        const int rowEnd = next == starts.end() ? int(c.text.size()) : *next;
+        EXPECT_EQ(n.noteOffset(n.view->textCursor().position()),
+                  rowEnd - (next != starts.end() && c.text.at(rowEnd - 1).isSpace() ? 1 : 0));
+
+        // Left and Right cross the break in one step each.
+        n.placeCursorAt(piece.position());
+        n.key(Qt::Key_Left);
+        EXPECT_EQ(n.view->textCursor().position(), piece.position() - 2);
+        n.key(Qt::Key_Right);
+        n.key(Qt::Key_Right);
+        EXPECT_EQ(n.view->textCursor().position(), piece.position() + 1);
+
+        // A double click selects the word under it, as in the line shown whole, and a third
+        // click the whole line.
+        n.showFirstSharedRow();
+        const QRect onWord = n.caretAt(target);
+        const QPoint clicked(onWord.left() + 1, onWord.center().y());
+        QTest::mouseDClick(n.view->viewport(), Qt::LeftButton, Qt::NoModifier, clicked);
+        QPlainTextEdit whole(c.text);
+        QTextCursor word(whole.document());
+        word.setPosition(n.noteOffset(target));
+        word.select(QTextCursor::WordUnderCursor);
+        EXPECT_EQ(n.noteOffset(n.view->textCursor().selectionStart()), word.selectionStart());
+        EXPECT_EQ(n.noteOffset(n.view->textCursor().selectionEnd()), word.selectionEnd());
+        if (word.selectionEnd() - word.selectionStart() == c.text.size())
+            continue;
+        QTest::mousePress(n.view->viewport(), Qt::LeftButton, Qt::NoModifier, clicked);
+        QTest::mouseRelease(n.view->viewport(), Qt::LeftButton, Qt::NoModifier, clicked);
+        const std::unique_ptr<QMimeData> line(n.view->createMimeDataFromSelection());
+        EXPECT_TRUE(sameText(line->text(), c.text));
+    }
+}
+
+// A piece of a long line starts no line of the note: list markers, checkboxes and headings
+// written where a piece begins are shown as the plain characters they are there.
+TEST(NoteText, PieceStartsNoFormattedLine)
+{
+    for (const char *opening : {"# heading", "- [ ] task", "1. item", "- item"}) {
+        SCOPED_TRACE(opening);
+        const QString line = QString::fromUtf8(opening) + ' ' + numberedWords(600);
+        const auto formatsOf = [](const QTextBlock &block) { return block.layout()->formats(); };
+
+        ShownLongLine onItsOwn(line);
+        ASSERT_FALSE(formatsOf(onItsOwn.document().begin()).isEmpty())
+            << "formatted where it starts a line";
+
+        ShownLongLine n(QString(piece - 1, u'x') + ' ' + line);
+        const QTextBlock block = n.firstPiece();
+        ASSERT_TRUE(block.text().startsWith(QString::fromUtf8(opening)));
+        n.showFirstSharedRow();
+        EXPECT_TRUE(formatsOf(block).isEmpty());
+    }
+    // What marks a whole line marks all of a long one, from when it is written.
+    for (const char *opening : {"# heading", "- [x] done"}) {
+        SCOPED_TRACE(opening);
+        ShownLongLine n(numberedWords(2 * piece));
+        const QTextBlock block = n.firstPiece();
+        const auto markedWhole = [&block] {
+            const QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+            return std::any_of(formats.begin(), formats.end(), [&block](const auto &range) {
+                return range.start == 0 && range.length == block.text().size();
+            });
+        };
+        n.showFirstSharedRow();
+        EXPECT_FALSE(markedWhole());
+        n.placeCursorAt(0);
+        QTest::keyClicks(n.view, QString::fromUtf8(opening) + ' ');
+        n.showFirstSharedRow();
+        EXPECT_TRUE(markedWhole());
+    }
+}
+
+// A link on a row that a piece goes on along is under the pointer where it is shown.
+TEST(NoteText, LinkOnASharedRowIsUnderThePointer)
+{
+    ShownLongLine n(QString(piece - 1, u'x') + " https://example.org/a " + numberedWords(300));
+    const QTextBlock block = n.firstPiece();
+    ASSERT_TRUE(block.text().startsWith(QStringLiteral("https:")));
+    n.showFirstSharedRow();
+    const QRect caret = n.caretAt(block.position() + 3);
+    const QPoint onLink(caret.left() + 1, caret.center().y());
+    QMouseEvent move(QEvent::MouseMove, onLink, n.view->viewport()->mapToGlobal(onLink),
+                     Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(n.view->viewport(), &move);
+    EXPECT_EQ(n.view->viewport()->cursor().shape(), Qt::PointingHandCursor);
 }

@@ -1,6 +1,7 @@
 #include "ListEditing.h"
 
 #include "LineMarkup.h"
+#include "NoteText.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -14,22 +15,41 @@ namespace {
 // Two blanks a level: a list nests in Markdown, and a small note keeps its width.
 const QString levelIndent = QStringLiteral("  ");
 
-// The lines the cursor or its selection touches; a selection ending at the very start of a
-// line leaves that line out.
+// The last block of the line the block begins: a long line goes on over its pieces.
+QTextBlock lineEnd(QTextBlock block)
+{
+    while (NoteText::continuesParagraph(block.next()))
+        block = block.next();
+    return block;
+}
+
+// The first blocks of the lines the cursor or its selection touches; a selection ending at the
+// very start of a line leaves that line out. A list marker stands only at a line's start, never
+// at the start of a piece in the middle of a long line.
 std::vector<QTextBlock> selectedBlocks(const QTextCursor &cursor)
 {
     const QTextDocument *document = cursor.document();
-    const QTextBlock first = document->findBlock(cursor.selectionStart());
+    const QTextBlock first = NoteText::paragraphStart(document->findBlock(cursor.selectionStart()));
     QTextBlock last = document->findBlock(cursor.selectionEnd());
-    if (cursor.hasSelection() && last != first && cursor.selectionEnd() == last.position())
+    if (cursor.hasSelection() && last.position() > first.position() &&
+        cursor.selectionEnd() == last.position() && !NoteText::continuesParagraph(last))
         last = last.previous();
+    last = NoteText::paragraphStart(last);
     std::vector<QTextBlock> blocks;
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    for (QTextBlock block = first; block.isValid(); block = lineEnd(block).next()) {
         blocks.push_back(block);
         if (block == last)
             break;
     }
     return blocks;
+}
+
+// The characters of a line after its start, its pieces joined.
+QString lineTextFrom(const QTextBlock &start, qsizetype offset)
+{
+    const QTextBlock end = lineEnd(start);
+    return NoteText::text(*start.document(), start.position() + int(offset),
+                          end.position() + end.length() - 1);
 }
 
 bool allListItems(const std::vector<QTextBlock> &blocks)
@@ -41,9 +61,9 @@ bool allListItems(const std::vector<QTextBlock> &blocks)
     return true;
 }
 
-bool isBlankLine(const QTextBlock &block)
+bool isBlankLine(const QTextBlock &start)
 {
-    return block.text().trimmed().isEmpty();
+    return lineTextFrom(start, 0).trimmed().isEmpty();
 }
 
 } // namespace
@@ -53,15 +73,17 @@ bool ListEditing::continueList(QPlainTextEdit &view)
     QTextCursor cursor = view.textCursor();
     if (cursor.hasSelection())
         return false;
-    const QTextBlock block = cursor.block();
+    const QTextBlock block = NoteText::paragraphStart(cursor.block());
     const QString line = block.text();
     const LineMarkup markup = LineMarkup::parse(line);
-    if (!markup.isListItem() || cursor.positionInBlock() < markup.contentStart)
+    if (!markup.isListItem() ||
+        (cursor.block() == block && cursor.positionInBlock() < markup.contentStart))
         return false;
     cursor.beginEditBlock();
-    if (QStringView(line).mid(markup.contentStart).trimmed().isEmpty()) {
+    if (lineTextFrom(block, markup.contentStart).trimmed().isEmpty()) {
+        const QTextBlock end = lineEnd(block);
         cursor.setPosition(block.position());
-        cursor.setPosition(block.position() + int(line.size()), QTextCursor::KeepAnchor);
+        cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     } else {
         cursor.insertText(QStringLiteral("\n") + markup.nextItemPrefix(line));

@@ -182,6 +182,61 @@ TEST_F(WritingAidsTest, ListChecklistAndEmphasisEditsAndTheirUndo)
     }
 }
 
+// A long line is held in pieces; a piece that begins with a marker is still the middle of the
+// line, and a long item is one item to its end.
+TEST_F(WritingAidsTest, ListEditsTakeALongLineAsOneLine)
+{
+    // The second piece begins right after the blank at 4,095.
+    const auto secondPieceBeginning = [](const QString &start) {
+        return QString(4095, u'x') + u' ' + start + QString(3000, u'y');
+    };
+    const QString dash = secondPieceBeginning(QStringLiteral("- "));
+    const QString box = secondPieceBeginning(QStringLiteral("[ ] "));
+    const QString item = QStringLiteral("- ") + QString(3000, u'w') + u' ' + QString(3000, u'z');
+    const Action atTheEnd = [](QPlainTextEdit &view, WritingAidsTest &) {
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    };
+    const auto then = [](Action first, Action second) -> Action {
+        return [first, second](QPlainTextEdit &view, WritingAidsTest &test) {
+            first(view, test);
+            second(view, test);
+        };
+    };
+    const Action checklistCommand = [](QPlainTextEdit &, WritingAidsTest &test) {
+        test.window->writingAids()->toggleChecklist();
+    };
+    const struct {
+        const char *what;
+        QString before;
+        Action action;
+        QString after;
+    } cases[] = {
+        {"Return after a piece that begins with a dash", dash,
+         then(atTheEnd, keys(Qt::Key_Return)), dash + u'\n'},
+        {"Tab after a piece that begins with a dash", dash, then(atTheEnd, keys(Qt::Key_Tab)),
+         dash + u'\t'},
+        {"Ctrl+Space after a piece that begins with a box", box,
+         then(atTheEnd, keys(Qt::Key_Space, Qt::ControlModifier)), box},
+        {"Checklist on a line whose piece begins with a box", box,
+         then(atTheEnd, checklistCommand), QStringLiteral("[ ] ") + box},
+        {"Return at the end of a long item", item, then(atTheEnd, keys(Qt::Key_Return)),
+         item + QStringLiteral("\n- ")},
+        {"Tab at the end of a long item", item, then(atTheEnd, keys(Qt::Key_Tab)),
+         QStringLiteral("  ") + item},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setText(c.before);
+        ASSERT_GT(view->document()->blockCount(), 1) << "the line is held in pieces";
+        c.action(*view, *this);
+        EXPECT_EQ(controller.getText(), c.after);
+        if (c.after != c.before) {
+            view->undo();
+            EXPECT_EQ(controller.getText(), c.before);
+        }
+    }
+}
+
 // A tick changes the one character inside the box, leaves the cursor where it was, and the
 // box shows the new state at once.
 TEST_F(WritingAidsTest, ClickingABoxChangesOneCharacterAndNotTheCursor)

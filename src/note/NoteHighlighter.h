@@ -34,7 +34,7 @@ public:
     // changed).
     void invalidate();
 
-    // The formats of one line.
+    // The formats of one line, side by side: no two ranges overlap.
     QList<QTextLayout::FormatRange> formatsFor(const QString &line, bool showFormatting,
                                                SpellChecker *spelling) const;
     // The words of a line that the dictionary does not know, links and code left out.

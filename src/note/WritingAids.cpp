@@ -28,23 +28,38 @@ namespace {
 
 constexpr int suggestionCount = 5;
 
+// The colours a style may draw with, as part of a picture's name. A note's view keeps its
+// palette, so the name is made once for all the boxes it paints.
+QString paletteName(const QPalette &palette)
+{
+    static qint64 lastPalette = 0;
+    static QString lastName;
+    if (palette.cacheKey() == lastPalette)
+        return lastName;
+    QString name;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QColor colour =
+                palette.color(QPalette::ColorGroup(group), QPalette::ColorRole(role));
+            name += u'-' + QString::number(quint64(colour.rgba64()), 36);
+        }
+    }
+    lastPalette = palette.cacheKey();
+    lastName = name;
+    return name;
+}
+
 // A checkbox as the style draws it, drawn once for all notes: a style strokes its outline, and
 // the first stroke on a window keeps the stroker's buffers with that window for good.
 QPixmap checkboxPixmap(const QStyleOptionButton &option, const QWidget &widget, qreal pixelRatio)
 {
-    QString key = QStringLiteral("notelark-checkbox-%1-%2-%3-%4-%5")
-                      .arg(widget.style()->name())
-                      .arg(option.rect.width())
-                      .arg(option.rect.height())
-                      .arg(pixelRatio)
-                      .arg(int(option.state));
-    for (int group = 0; group < QPalette::NColorGroups; ++group) {
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const QColor colour =
-                option.palette.color(QPalette::ColorGroup(group), QPalette::ColorRole(role));
-            key += u'-' + QString::number(quint64(colour.rgba64()), 36);
-        }
-    }
+    const QString key = QStringLiteral("notelark-checkbox-%1-%2-%3-%4-%5")
+                            .arg(widget.style()->name())
+                            .arg(option.rect.width())
+                            .arg(option.rect.height())
+                            .arg(pixelRatio)
+                            .arg(int(option.state)) +
+                        paletteName(option.palette);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;

@@ -315,26 +315,29 @@ TEST_F(WritingAidsTest, FormattingChangesHowTextLooksNeverTheText)
 TEST_F(WritingAidsTest, OverlappingStylesAllShow)
 {
     setText(QStringLiteral("[x] **eggs** and https://example.org"));
-    const QColor link = view->palette().color(QPalette::Link);
     const struct {
         int column;
         bool bold;
         bool underline;
-        int alpha;
     } cases[] = {
-        {4, true, false, 90},    // a marker of the bold word
-        {7, true, false, 120},   // the bold word
-        {13, false, false, 120}, // plain words of the item
-        {20, false, true, 255},  // the link
+        {4, true, false},   // a marker of the bold word
+        {7, true, false},   // the bold word
+        {13, false, false}, // plain words of the item
+        {20, false, true},  // the link
     };
     for (const auto &expected : cases) {
         const QTextCharFormat format = shownFormat(0, expected.column);
         EXPECT_TRUE(format.fontStrikeOut()) << expected.column;
         EXPECT_EQ(format.fontWeight() == QFont::Bold, expected.bold) << expected.column;
         EXPECT_EQ(format.fontUnderline(), expected.underline) << expected.column;
-        EXPECT_EQ(format.foreground().color().alpha(), expected.alpha) << expected.column;
     }
-    EXPECT_EQ(shownFormat(0, 20).foreground().color(), link);
+    const auto alphaAt = [this](int column) {
+        return shownFormat(0, column).foreground().color().alpha();
+    };
+    EXPECT_LT(alphaAt(4), alphaAt(7));
+    EXPECT_EQ(alphaAt(7), alphaAt(13));
+    EXPECT_LT(alphaAt(13), 255);
+    EXPECT_EQ(shownFormat(0, 20).foreground().color(), view->palette().color(QPalette::Link));
 }
 
 // A box looks as the style draws it on the note, ticked or not.

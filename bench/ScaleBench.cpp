@@ -259,8 +259,10 @@ void print(const char *figure, double value, const char *unit, double bound)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    // "--write-profile HOME VISIBLE CLOSED" only writes such a HOME, for profiling by hand.
-    if (argc == 5 && QByteArray(argv[1]) == "--write-profile") {
+    // "--write-profile HOME VISIBLE CLOSED [--formatted]" only writes such a HOME, for profiling
+    // by hand.
+    if ((argc == 5 || argc == 6) && QByteArray(argv[1]) == "--write-profile") {
+        formattedNotes = argc == 6 && QByteArray(argv[5]) == "--formatted";
         writeProfile(QDir(QString::fromLocal8Bit(argv[2])), atoi(argv[3]), atoi(argv[4]));
         return 0;
     }

@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -69,6 +70,72 @@ QTextCharFormat foreground(const QColor &colour)
     QTextCharFormat format;
     format.setForeground(colour);
     return format;
+}
+
+// Formats kept: a little more than the notes of one desktop show at once.
+constexpr size_t sharedFormatCount = 64;
+
+// The one copy of a format that every note's ranges hold. A document keeps a format of its own
+// for each one its lines show, but that copy shares its properties, colours and all, with the
+// format it was given: given this one, every note shares them.
+QTextCharFormat shared(const QTextCharFormat &format)
+{
+    static std::vector<QTextCharFormat> formats;
+    const auto known = std::find(formats.begin(), formats.end(), format);
+    if (known != formats.end())
+        return *known;
+    // The documents keep what they hold when the list starts again.
+    if (formats.size() == sharedFormatCount)
+        formats.clear();
+    formats.push_back(format);
+    return format;
+}
+
+// Where a format range begins or ends, and which range it is, in the order of the line.
+struct RangeEdge {
+    int position;
+    bool begins;
+    int range;
+};
+
+// The same formats as overlapping ranges, as ranges side by side, each holding what the ranges
+// over it merge to and as long as it stays the same. Qt merges overlapping ranges for every
+// piece of a line it lays out, and its document keeps each merge and each range's own format
+// besides; side by side, the document keeps only the formats that are shown.
+QList<QTextLayout::FormatRange> sideBySide(const QList<QTextLayout::FormatRange> &layers)
+{
+    std::vector<RangeEdge> edges;
+    edges.reserve(size_t(layers.size()) * 2);
+    for (int i = 0; i < layers.size(); ++i) {
+        edges.push_back({layers[i].start, true, i});
+        edges.push_back({layers[i].start + layers[i].length, false, i});
+    }
+    std::sort(edges.begin(), edges.end(),
+              [](const RangeEdge &a, const RangeEdge &b) { return a.position < b.position; });
+    QList<QTextLayout::FormatRange> pieces;
+    // The ranges over the current piece, in their order, which is the order they merge in.
+    std::vector<int> over;
+    for (size_t i = 0; i < edges.size();) {
+        const int from = edges[i].position;
+        for (; i < edges.size() && edges[i].position == from; ++i) {
+            const auto at = std::lower_bound(over.begin(), over.end(), edges[i].range);
+            if (edges[i].begins)
+                over.insert(at, edges[i].range);
+            else
+                over.erase(at);
+        }
+        if (over.empty() || i == edges.size())
+            continue;
+        QTextCharFormat merged;
+        for (const int range : over)
+            merged.merge(layers[range].format);
+        QTextLayout::FormatRange *last = pieces.isEmpty() ? nullptr : &pieces.last();
+        if (last && last->start + last->length == from && last->format == merged)
+            last->length = edges[i].position - last->start;
+        else
+            pieces.append({from, edges[i].position - from, shared(merged)});
+    }
+    return pieces;
 }
 
 bool overlapsAny(qsizetype start, qsizetype length, const std::vector<LinkFinder::Link> &links)
@@ -243,7 +310,7 @@ QList<QTextLayout::FormatRange> NoteHighlighter::formatsFor(const QString &line,
         for (const Word &word : misspeltWords(line, *spelling))
             addFormat(formats, word.start, word.length, misspelt);
     }
-    return formats;
+    return sideBySide(formats);
 }
 
 std::vector<NoteHighlighter::Word> NoteHighlighter::misspeltWords(QStringView line,

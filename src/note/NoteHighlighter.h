@@ -35,7 +35,8 @@ public:
     // changed).
     void invalidate();
 
-    // The formats of one line; or of a piece of a long one, given the markup of the line's start.
+    // The formats of one line, side by side: no two ranges overlap; or of a piece of a long
+    // line, given the markup of the line's start.
     QList<QTextLayout::FormatRange> formatsFor(const QString &line, bool showFormatting,
                                                SpellChecker *spelling,
                                                const LineMarkup *lineStart = nullptr) const;

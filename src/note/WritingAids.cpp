@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -28,6 +29,53 @@
 namespace {
 
 constexpr int suggestionCount = 5;
+
+// The colours a style may draw with, as part of a picture's name. A note's view keeps its
+// palette, so the name is made once for all the boxes it paints.
+QString paletteName(const QPalette &palette)
+{
+    static qint64 lastPalette = 0;
+    static QString lastName;
+    if (palette.cacheKey() == lastPalette)
+        return lastName;
+    QString name;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QColor colour =
+                palette.color(QPalette::ColorGroup(group), QPalette::ColorRole(role));
+            name += u'-' + QString::number(quint64(colour.rgba64()), 36);
+        }
+    }
+    lastPalette = palette.cacheKey();
+    lastName = name;
+    return name;
+}
+
+// A checkbox as the style draws it, drawn once for all notes: a style strokes its outline, and
+// the first stroke on a window keeps the stroker's buffers with that window for good.
+QPixmap checkboxPixmap(const QStyleOptionButton &option, const QWidget &widget, qreal pixelRatio)
+{
+    const QString key = QStringLiteral("notelark-checkbox-%1-%2-%3-%4-%5")
+                            .arg(widget.style()->name())
+                            .arg(option.rect.width())
+                            .arg(option.rect.height())
+                            .arg(pixelRatio)
+                            .arg(int(option.state)) +
+                        paletteName(option.palette);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(option.rect.size() * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QStyleOptionButton atOrigin = option;
+    atOrigin.rect.moveTopLeft(QPoint(0, 0));
+    QPainter painter(&pixmap);
+    widget.style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &atOrigin, &painter, &widget);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
 
 } // namespace
 
@@ -204,7 +252,8 @@ void WritingAids::paintCheckboxes()
         option.rect = *box;
         option.state |=
             LineMarkup::parse(block.text()).ticked ? QStyle::State_On : QStyle::State_Off;
-        m_view.style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, &m_view);
+        painter.drawPixmap(box->topLeft(),
+                           checkboxPixmap(option, m_view, viewport->devicePixelRatioF()));
     }
 }
 

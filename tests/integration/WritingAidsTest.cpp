@@ -12,14 +12,20 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -100,6 +106,18 @@ public:
         cursor.setPosition(position + 1);
         const QRect right = view->cursorRect(cursor);
         return QPoint((left.left() + right.left()) / 2, left.center().y());
+    }
+
+    // What the character at `column` of a line is shown with: every range over it, merged.
+    QTextCharFormat shownFormat(int line, int column) const
+    {
+        const QTextBlock block = view->document()->findBlockByNumber(line);
+        QTextCharFormat merged;
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (column >= range.start && column < range.start + range.length)
+                merged.merge(range.format);
+        }
+        return merged;
     }
 
     TestEnvironment environment;
@@ -321,15 +339,7 @@ TEST_F(WritingAidsTest, FormattingChangesHowTextLooksNeverTheText)
     controller.setText(text);
     window->setDocumentEdited(false);
     paint();
-    const auto formatAt = [this](int line, int column) {
-        const QTextBlock block = view->document()->findBlockByNumber(line);
-        QTextCharFormat merged;
-        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-            if (column >= range.start && column < range.start + range.length)
-                merged.merge(range.format);
-        }
-        return merged;
-    };
+    const auto formatAt = [this](int line, int column) { return shownFormat(line, column); };
     EXPECT_GT(formatAt(0, 3).fontPointSize(), view->font().pointSizeF());
     EXPECT_EQ(formatAt(1, 0).foreground().color().alpha(), 0); // the box is drawn instead
     EXPECT_TRUE(formatAt(1, 5).fontStrikeOut());
@@ -353,6 +363,69 @@ TEST_F(WritingAidsTest, FormattingChangesHowTextLooksNeverTheText)
     paint();
     EXPECT_TRUE(formatAt(3, 10).fontUnderline());
     EXPECT_FALSE(window->isDocumentEdited());
+}
+
+// Where styles overlap they all show: a ticked item's emphasis and link are struck too, its
+// words dimmed, and its markers fainter still.
+TEST_F(WritingAidsTest, OverlappingStylesAllShow)
+{
+    setText(QStringLiteral("[x] **eggs** and https://example.org"));
+    const struct {
+        int column;
+        bool bold;
+        bool underline;
+    } cases[] = {
+        {4, true, false},   // a marker of the bold word
+        {7, true, false},   // the bold word
+        {13, false, false}, // plain words of the item
+        {20, false, true},  // the link
+    };
+    for (const auto &expected : cases) {
+        const QTextCharFormat format = shownFormat(0, expected.column);
+        EXPECT_TRUE(format.fontStrikeOut()) << expected.column;
+        EXPECT_EQ(format.fontWeight() == QFont::Bold, expected.bold) << expected.column;
+        EXPECT_EQ(format.fontUnderline(), expected.underline) << expected.column;
+    }
+    const auto alphaAt = [this](int column) {
+        return shownFormat(0, column).foreground().color().alpha();
+    };
+    EXPECT_LT(alphaAt(4), alphaAt(7));
+    EXPECT_EQ(alphaAt(7), alphaAt(13));
+    EXPECT_LT(alphaAt(13), 255);
+    EXPECT_EQ(shownFormat(0, 20).foreground().color(), view->palette().color(QPalette::Link));
+}
+
+// A box looks as the style draws it on the note, ticked or not.
+TEST_F(WritingAidsTest, BoxesLookAsTheStyleDrawsThem)
+{
+    setText(QStringLiteral("[ ] milk\n[x] eggs\n[ ] tea"));
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const int line : {0, 1, 2}) {
+        const std::optional<QRect> box =
+            window->writingAids()->checkboxRect(view->document()->findBlockByNumber(line));
+        ASSERT_TRUE(box) << line;
+        QImage expected(box->size(), QImage::Format_RGB32);
+        expected.fill(shown.pixel(box->left() - 2, box->center().y()));
+        QStyleOptionButton option;
+        option.initFrom(view);
+        option.rect = QRect(QPoint(0, 0), box->size());
+        option.state |= line == 1 ? QStyle::State_On : QStyle::State_Off;
+        QPainter painter(&expected);
+        view->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, view);
+        painter.end();
+        const QImage drawn = shown.copy(*box);
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        // Blending a drawn box onto the note rounds a little differently from drawing it there.
+        EXPECT_LE(worst, 3) << line;
+    }
 }
 
 #include "WritingAidsTest.moc"

@@ -65,6 +65,7 @@ bench-scale: build
 	cmake --build $(BUILD) --target notelark_scale_bench -j$(JOBS)
 	$(BUILD)/bench/notelark_scale_bench $(BUILD)/notelark
 	$(BUILD)/bench/notelark_scale_bench $(BUILD)/notelark --formatted
+	$(BUILD)/bench/notelark_scale_bench $(BUILD)/notelark --formatting-off
 
 deps:
 	@scripts/install-deps.sh

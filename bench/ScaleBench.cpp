@@ -2,7 +2,9 @@
 // private X server: start-up to the last window mapped for 1,000 open notes and for 10,000
 // closed ones beside 10 open, resident memory per open and per closed note, and what an idle
 // save pass costs. Each figure is printed with its bound. With "--formatted" every note starts
-// with a checklist, a link and emphasis, all shown formatted and spell-checked.
+// with a checklist, a link and emphasis, all shown formatted and spell-checked; with
+// "--formatting-off" the same notes are shown as plain characters, unchecked: what formatting
+// itself costs is the difference between these two.
 
 #include "XvfbSession.h"
 
@@ -37,6 +39,7 @@ constexpr QSize noteSize(260, 242);
 constexpr int textBytes = 1024;
 
 bool formattedNotes = false;
+bool formattingShown = true;
 
 // A note as the save path writes it: 1 KB of text, 260 × 242, spread over the screen.
 QVariantMap record(int index, bool visible, QSize screen)
@@ -73,7 +76,9 @@ void writeProfile(const QDir &home, int visible, int closed)
     const QString folder = home.filePath(QStringLiteral("Library/Application Support/Notelark2"));
     QDir().mkpath(folder);
     QDir().mkpath(home.filePath(QStringLiteral(".config/Notelark2")));
-    PropertyList::writeToFile({{QStringLiteral("storeOption"), qint64(0)}},
+    PropertyList::writeToFile({{QStringLiteral("storeOption"), qint64(0)},
+                               {DefaultsKey::showFormatting, formattingShown},
+                               {DefaultsKey::checkSpelling, formattingShown}},
                               home.filePath(QStringLiteral(".config/Notelark2/defaults.plist")));
     const QSize screen = XvfbSession::screenSize();
     // Closed notes first in the listing, so the open ones wait for them to be read.
@@ -267,7 +272,9 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString binary = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    formattedNotes = argc > 2 && QByteArray(argv[2]) == "--formatted";
+    formattedNotes = argc > 2 && (QByteArray(argv[2]) == "--formatted" ||
+                                  QByteArray(argv[2]) == "--formatting-off");
+    formattingShown = !(argc > 2 && QByteArray(argv[2]) == "--formatting-off");
     XvfbSession xvfb;
     if (!xvfb.unavailableReason().isEmpty() || binary.isEmpty()) {
         std::fprintf(stderr, "usage: %s <notelark binary>; needs Xvfb and xdotool (%s)\n", argv[0],
@@ -275,8 +282,10 @@ int main(int argc, char **argv)
         return 2;
     }
     std::printf("2 shared cores: figures vary with what else the machine runs.\n");
-    std::printf("Notes: %s\n",
-                formattedNotes ? "a checklist, a link and emphasis in each" : "plain text");
+    std::printf("Notes: %s\n", !formattedNotes ? "plain text"
+                               : formattingShown
+                                   ? "a checklist, a link and emphasis in each"
+                                   : "a checklist, a link and emphasis in each, shown plain");
     const ProcessFigures base = run(xvfb, binary, 10, 0, false);
     const ProcessFigures open = run(xvfb, binary, 1000, 0, true);
     // One launch of a thousand windows varies by a tenth or more on this machine: the median of

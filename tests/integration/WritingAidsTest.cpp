@@ -229,14 +229,14 @@ TEST_F(WritingAidsTest, ListEditsTakeALongLineAsOneLine)
         Action action;
         QString after;
     } cases[] = {
-        {"Return after a piece that begins with a dash", dash,
-         then(atTheEnd, keys(Qt::Key_Return)), dash + u'\n'},
+        {"Return after a piece that begins with a dash", dash, then(atTheEnd, keys(Qt::Key_Return)),
+         dash + u'\n'},
         {"Tab after a piece that begins with a dash", dash, then(atTheEnd, keys(Qt::Key_Tab)),
          dash + u'\t'},
         {"Ctrl+Space after a piece that begins with a box", box,
          then(atTheEnd, keys(Qt::Key_Space, Qt::ControlModifier)), box},
-        {"Checklist on a line whose piece begins with a box", box,
-         then(atTheEnd, checklistCommand), QStringLiteral("[ ] ") + box},
+        {"Checklist on a line whose piece begins with a box", box, then(atTheEnd, checklistCommand),
+         QStringLiteral("[ ] ") + box},
         {"Return at the end of a long item", item, then(atTheEnd, keys(Qt::Key_Return)),
          item + QStringLiteral("\n- ")},
         {"Tab at the end of a long item", item, then(atTheEnd, keys(Qt::Key_Tab)),

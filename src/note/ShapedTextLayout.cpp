@@ -69,12 +69,8 @@ QRectF ShapedTextLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (block.isValid() && block.isVisible() && NoteText::continuesParagraph(block)) {
         const Placement placement = placementOf(block);
-        if (!isPlaced(block, placement)) {
-            auto *self = const_cast<ShapedTextLayout *>(this);
-            self->placePiece(block, placement);
-            if (self->setLineCount(block, block.layout()->lineCount()))
-                self->tellSizeChange();
-        }
+        if (!isPlaced(block, placement))
+            const_cast<ShapedTextLayout *>(this)->layOutPiece(block, placement);
     }
     QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
     if (sharesRow(block) && block.isVisible() && block.layout()->lineCount() == 1)
@@ -86,22 +82,20 @@ void ShapedTextLayout::documentChanged(int from, int charsRemoved, int charsAdde
 {
     QTextDocument *document = this->document();
     // The paragraphs changed are the ones laid out next; a new paragraph's layout is new.
+    const QTextBlock first = document->findBlock(from);
     const QTextBlock last = document->findBlock(from + charsAdded);
-    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
         block.layout()->setCacheEnabled(true);
         if (block == last)
             break;
     }
     const int blockCount = std::exchange(m_blockCount, document->blockCount());
-    const QTextBlock first = document->findBlock(from);
     const QTextBlock changedEnd =
         document->findBlock(std::max(0, from + charsRemoved + charsAdded - 1));
     // An edit inside one piece: laid out once, here, rather than first as a paragraph of its own.
     if (first == changedEnd && blockCount == m_blockCount && first.isVisible() && first.length() &&
         NoteText::continuesParagraph(first)) {
-        placePiece(first, placementOf(first));
-        if (setLineCount(first, first.layout()->lineCount()))
-            tellSizeChange();
+        layOutPiece(first, placementOf(first));
         emit update(wholeView(*document));
         return;
     }
@@ -200,6 +194,14 @@ void ShapedTextLayout::placePiece(const QTextBlock &block, const Placement &plac
     }
     layout->endLayout();
     m_placements[layout] = {placement, shared};
+}
+
+// The view scrolls by lines: it hears at once of a piece's count of lines changing.
+void ShapedTextLayout::layOutPiece(const QTextBlock &block, const Placement &placement)
+{
+    placePiece(block, placement);
+    if (setLineCount(block, block.layout()->lineCount()))
+        tellSizeChange();
 }
 
 // The width Qt lays the document out at is the viewport's, given at every resize but kept where

@@ -61,6 +61,7 @@ private:
     RowEnd rowEndBefore(const QTextBlock &block) const;
     bool isPlaced(const QTextBlock &block, const Placement &placement) const;
     void placePiece(const QTextBlock &block, const Placement &placement);
+    void layOutPiece(const QTextBlock &block, const Placement &placement);
     qreal availableWidth() const;
     // Whether the document's count of lines changed.
     bool setLineCount(const QTextBlock &block, int lines);

@@ -15,14 +15,6 @@ namespace {
 // Two blanks a level: a list nests in Markdown, and a small note keeps its width.
 const QString levelIndent = QStringLiteral("  ");
 
-// The last block of the line the block begins: a long line goes on over its pieces.
-QTextBlock lineEnd(QTextBlock block)
-{
-    while (NoteText::continuesParagraph(block.next()))
-        block = block.next();
-    return block;
-}
-
 // The first blocks of the lines the cursor or its selection touches; a selection ending at the
 // very start of a line leaves that line out. A list marker stands only at a line's start, never
 // at the start of a piece in the middle of a long line.
@@ -36,7 +28,7 @@ std::vector<QTextBlock> selectedBlocks(const QTextCursor &cursor)
         last = last.previous();
     last = NoteText::paragraphStart(last);
     std::vector<QTextBlock> blocks;
-    for (QTextBlock block = first; block.isValid(); block = lineEnd(block).next()) {
+    for (QTextBlock block = first; block.isValid(); block = NoteText::paragraphEnd(block).next()) {
         blocks.push_back(block);
         if (block == last)
             break;
@@ -47,7 +39,7 @@ std::vector<QTextBlock> selectedBlocks(const QTextCursor &cursor)
 // The characters of a line after its start, its pieces joined.
 QString lineTextFrom(const QTextBlock &start, qsizetype offset)
 {
-    const QTextBlock end = lineEnd(start);
+    const QTextBlock end = NoteText::paragraphEnd(start);
     return NoteText::text(*start.document(), start.position() + int(offset),
                           end.position() + end.length() - 1);
 }
@@ -81,7 +73,7 @@ bool ListEditing::continueList(QPlainTextEdit &view)
         return false;
     cursor.beginEditBlock();
     if (lineTextFrom(block, markup.contentStart).trimmed().isEmpty()) {
-        const QTextBlock end = lineEnd(block);
+        const QTextBlock end = NoteText::paragraphEnd(block);
         cursor.setPosition(block.position());
         cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
@@ -94,29 +86,35 @@ bool ListEditing::continueList(QPlainTextEdit &view)
     return true;
 }
 
-bool ListEditing::indent(QPlainTextEdit &view)
+namespace {
+
+// Changes the start of every selected line, as one undo step, when each of them is an item.
+template <typename Change> bool changeSelectedItems(QPlainTextEdit &view, Change change)
 {
     const std::vector<QTextBlock> blocks = selectedBlocks(view.textCursor());
     if (!allListItems(blocks))
         return false;
     QTextCursor edit(view.document());
     edit.beginEditBlock();
-    for (const QTextBlock &block : blocks) {
-        edit.setPosition(block.position());
-        edit.insertText(levelIndent);
-    }
+    for (const QTextBlock &block : blocks)
+        change(edit, block);
     edit.endEditBlock();
     return true;
 }
 
+} // namespace
+
+bool ListEditing::indent(QPlainTextEdit &view)
+{
+    return changeSelectedItems(view, [](QTextCursor &edit, const QTextBlock &block) {
+        edit.setPosition(block.position());
+        edit.insertText(levelIndent);
+    });
+}
+
 bool ListEditing::outdent(QPlainTextEdit &view)
 {
-    const std::vector<QTextBlock> blocks = selectedBlocks(view.textCursor());
-    if (!allListItems(blocks))
-        return false;
-    QTextCursor edit(view.document());
-    edit.beginEditBlock();
-    for (const QTextBlock &block : blocks) {
+    return changeSelectedItems(view, [](QTextCursor &edit, const QTextBlock &block) {
         const QString line = block.text();
         // One tab, or up to one level of blanks.
         const bool tab = line.startsWith(u'\t');
@@ -125,13 +123,11 @@ bool ListEditing::outdent(QPlainTextEdit &view)
                line.at(blanks) == u' ')
             ++blanks;
         if (blanks == 0)
-            continue;
+            return;
         edit.setPosition(block.position());
         edit.setPosition(block.position() + int(blanks), QTextCursor::KeepAnchor);
         edit.removeSelectedText();
-    }
-    edit.endEditBlock();
-    return true;
+    });
 }
 
 bool ListEditing::toggleCheckbox(const QTextBlock &block)

@@ -247,6 +247,13 @@ QTextBlock NoteText::paragraphStart(QTextBlock block)
     return block;
 }
 
+QTextBlock NoteText::paragraphEnd(QTextBlock block)
+{
+    while (continuesParagraph(block.next()))
+        block = block.next();
+    return block;
+}
+
 void NoteText::insert(QTextCursor &cursor, const QString &text)
 {
     if (text.isEmpty() && !cursor.hasSelection())

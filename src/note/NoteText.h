@@ -30,6 +30,8 @@ public:
     static bool continuesParagraph(const QTextBlock &block);
     // The first block of the paragraph the block belongs to.
     static QTextBlock paragraphStart(QTextBlock block);
+    // The last block of the paragraph the block belongs to.
+    static QTextBlock paragraphEnd(QTextBlock block);
     // Replaces the cursor's selection by the text, as one edit: its line breaks become
     // paragraphs of their own, and its long paragraphs pieces.
     static void insert(QTextCursor &cursor, const QString &text);

@@ -199,9 +199,7 @@ void NoteTextView::selectWholeParagraph(const QTextCursor &before)
     if (!cursor.hasSelection() || !selectsBlock || unchanged ||
         (!NoteText::continuesParagraph(block) && !NoteText::continuesParagraph(block.next())))
         return;
-    QTextBlock last = block;
-    while (NoteText::continuesParagraph(last.next()))
-        last = last.next();
+    const QTextBlock last = NoteText::paragraphEnd(block);
     const bool lineBreakToo = cursor.selectionEnd() == blockEnd + 1 && last.next().isValid();
     cursor.setPosition(NoteText::paragraphStart(block).position());
     cursor.setPosition(last.position() + last.length() - (lineBreakToo ? 0 : 1),

@@ -1,5 +1,6 @@
 #include "cloud/EndToEndCipher.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,8 +129,13 @@ TEST(EndToEndCipherTest, HiddenNamesAreStablePerAccountAndTellNothing)
     EXPECT_NE(account().cipher.hiddenName(name), otherAccount->second.hiddenName(name));
     EXPECT_NE(account().cipher.hiddenName(name),
               account().cipher.hiddenName(QStringLiteral("2024061512000002")));
-    EXPECT_FALSE(account().cipher.hiddenName(name).contains("2024"));
-    EXPECT_EQ(account().cipher.hiddenName(name).size(), 64);
+    // Random-looking hex may hold any short run of digits by chance; the whole name never.
+    const QByteArray hidden = account().cipher.hiddenName(name);
+    EXPECT_FALSE(hidden.contains(name.toLatin1()));
+    EXPECT_EQ(hidden.size(), 64);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"))
+                    .match(QString::fromLatin1(hidden))
+                    .hasMatch());
 }
 
 } // namespace

@@ -390,8 +390,9 @@ TEST_P(CommandLineTest, AnswersWithoutADisplay)
         EXPECT_EQ(app.standardError(), QString());
     } else {
         EXPECT_NE(*exitCode, 0);
-        if (run.exitCode >= 0)
+        if (run.exitCode >= 0) {
             EXPECT_EQ(*exitCode, run.exitCode);
+        }
         const QString error = app.standardError();
         EXPECT_TRUE(error.contains(expected)) << str(error);
         EXPECT_TRUE(error.endsWith(u'\n') && error.count(u'\n') == 1)

@@ -114,9 +114,10 @@ TEST_F(AccountFormTest, ServerAddressesThatDoNotParseAreRefusedWithAMessage)
                   c.accepted)
             << c.url;
         EXPECT_EQ(QFile::exists(accountPath()), c.accepted) << c.url;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(form->formMessage().contains(QStringLiteral("not a server address")))
                 << c.url;
+        }
     }
 }
 

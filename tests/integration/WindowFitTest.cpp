@@ -64,11 +64,12 @@ TEST_F(WindowFitTest, EachWindowOpensWholeOnTheScreenOfItsNoteCentredOnIt)
             EXPECT_TRUE(available().contains(frame))
                 << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
                 << " on " << available().width() << "x" << available().height();
-            if (place == Qt::AlignCenter)
+            if (place == Qt::AlignCenter) {
                 // Within what the window manager's frame shifts it by.
                 EXPECT_LE(
                     (window->geometry().center() - note->geometry().center()).manhattanLength(),
                     40);
+            }
             // Whatever had to give, the window's content is still all reachable: nothing is
             // squeezed below what it needs.
             EXPECT_GE(window->width(),
@@ -126,8 +127,9 @@ TEST_F(WindowFitTest, TextReadsOnEveryColourInLightAndDarkPalettes)
             const QColor consoleText = console->textView()->palette().color(QPalette::Text);
             EXPECT_GE(ColourPalette::contrastRatio(consoleText, background), 4.5);
             // The console's own dark gray wherever it reads.
-            if (ColourPalette::contrastRatio(QColor(85, 85, 85), background) >= 4.5)
+            if (ColourPalette::contrastRatio(QColor(85, 85, 85), background) >= 4.5) {
                 EXPECT_EQ(consoleText, QColor(85, 85, 85));
+            }
         }
     }
     QApplication::setPalette(desktop);

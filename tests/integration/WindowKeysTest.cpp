@@ -138,8 +138,9 @@ TEST_F(WindowKeysTest, EveryButtonHasItsOwnMnemonicInItsWindow)
             taken << letter;
         }
         for (QLabel *label : window->findChildren<QLabel *>()) {
-            if (label->text().contains(u'&'))
+            if (label->text().contains(u'&')) {
                 EXPECT_TRUE(label->buddy()) << qPrintable(label->text());
+            }
         }
     }
 }

@@ -13,7 +13,7 @@
 
 #define ASSERT_EVENTUALLY_EQ_WITHIN(actual, expected, milliseconds)                                \
     do {                                                                                           \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, milliseconds);                     \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, milliseconds);               \
         ASSERT_EQ(actual, expected);                                                               \
     } while (false)
 #define ASSERT_EVENTUALLY_EQ(actual, expected) ASSERT_EVENTUALLY_EQ_WITHIN(actual, expected, 5000)

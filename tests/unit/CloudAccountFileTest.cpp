@@ -71,8 +71,9 @@ TEST_F(CloudAccountFileTest, ReadsAFolderOrAServerAndNothingElse)
                 << reading.what;
         }
         EXPECT_EQ(!log.lines().isEmpty(), reading.logged) << reading.what;
-        if (reading.logged)
+        if (reading.logged) {
             EXPECT_TRUE(log.lines().first().contains(path())) << reading.what;
+        }
     }
 }
 

@@ -53,8 +53,9 @@ TEST_F(NoteFileReaderTest, HandsEveryRecordOverInOrderOnTheCallingThread)
         order.push_back(index);
         const bool note = index % 97 != 5 && index % 101 != 7;
         ASSERT_EQ(record.has_value(), note) << index;
-        if (note)
+        if (note) {
             EXPECT_EQ(record->value(QStringLiteral("n")).toLongLong(), index);
+        }
     });
 
     ASSERT_EQ(order.size(), size_t(count));

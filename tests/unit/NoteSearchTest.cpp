@@ -191,10 +191,11 @@ TEST(NoteSearchContext, SearchingManyRecordsAtOnceKeepsTheirOrderAndDecryptsEach
                       NoteSearch::contextInRecord(records.at(index), term, decrypt))
                 << index;
         EXPECT_EQ(decryptions, term.isEmpty() ? 0 : 2000 - 4);
-        if (!term.isEmpty())
+        if (!term.isEmpty()) {
             EXPECT_TRUE(std::any_of(contexts.begin(), contexts.end(), [](const auto &context) {
                 return context.has_value();
-            })) << term.toStdString();
+        }
+        })) << term.toStdString();
     }
     EXPECT_TRUE(NoteSearch::contextsInRecords({}, QStringLiteral("x"), decrypt).empty());
 }

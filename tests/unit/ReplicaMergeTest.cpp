@@ -77,8 +77,8 @@ void exchange(Machine &a, Machine &b)
 struct Step {
     char machine;
     char action; // 's' save, 'd' delete, 'p' pull, '=' sync
-    QString name;
-    QString text;
+    QString name = {};
+    QString text = {};
 };
 
 struct History {

@@ -194,8 +194,8 @@ TEST(NoteSearchContext, SearchingManyRecordsAtOnceKeepsTheirOrderAndDecryptsEach
         if (!term.isEmpty()) {
             EXPECT_TRUE(std::any_of(contexts.begin(), contexts.end(), [](const auto &context) {
                 return context.has_value();
+            })) << term.toStdString();
         }
-        })) << term.toStdString();
     }
     EXPECT_TRUE(NoteSearch::contextsInRecords({}, QStringLiteral("x"), decrypt).empty());
 }

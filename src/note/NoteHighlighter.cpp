@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -43,19 +44,43 @@ int lineWideMarks(const std::optional<LineMarkup> &lineStart)
 class HighlightStamp : public QTextBlockUserData
 {
 public:
-    HighlightStamp(int revision, int generation, int lineWideMarks)
-        : revision(revision), generation(generation), lineWideMarks(lineWideMarks)
+    HighlightStamp(int revision, int generation, int lineWideMarks, NoteText::RunsAcrossBreaks runs)
+        : revision(revision), generation(generation), lineWideMarks(lineWideMarks),
+          runs(std::move(runs))
     {}
     int revision;
     int generation;
     int lineWideMarks;
+    NoteText::RunsAcrossBreaks runs;
 };
 
 bool isCurrent(const QTextBlock &block, int generation)
 {
     const auto *stamp = static_cast<const HighlightStamp *>(block.userData());
     return stamp && stamp->revision == block.revision() && stamp->generation == generation &&
-           stamp->lineWideMarks == lineWideMarks(lineStartOf(block));
+           stamp->lineWideMarks == lineWideMarks(lineStartOf(block)) &&
+           stamp->runs == NoteText::runsAcrossBreaks(block);
+}
+
+// What was found in a block's text with the runs across its breaks, as ranges of the block's
+// own text: the part of a word or a link that stands in this block.
+template <typename Range>
+std::vector<Range> ownParts(std::vector<Range> found, const NoteText::RunsAcrossBreaks &runs,
+                            qsizetype ownLength)
+{
+    if (runs.before.isEmpty() && runs.after.isEmpty())
+        return found;
+    std::vector<Range> own;
+    for (Range range : found) {
+        const qsizetype start = std::max<qsizetype>(range.start - runs.before.size(), 0);
+        const qsizetype end = std::min(range.start + range.length - runs.before.size(), ownLength);
+        if (end <= start)
+            continue;
+        range.start = start;
+        range.length = end - start;
+        own.push_back(range);
+    }
+    return own;
 }
 
 void addFormat(QList<QTextLayout::FormatRange> &formats, qsizetype start, qsizetype length,
@@ -222,11 +247,13 @@ void NoteHighlighter::highlight(const QTextBlock &block)
     WritingSettings &settings = WritingSettings::instance();
     const bool formatting = settings.showsFormatting();
     const std::optional<LineMarkup> lineStart = lineStartOf(block);
-    QList<QTextLayout::FormatRange> formats = formatsFor(
-        block.text(), formatting, settings.spellChecker(), lineStart ? &*lineStart : nullptr);
+    NoteText::RunsAcrossBreaks runs = NoteText::runsAcrossBreaks(block);
+    QList<QTextLayout::FormatRange> formats =
+        formatsFor(block.text(), formatting, settings.spellChecker(),
+                   lineStart ? &*lineStart : nullptr, runs.before, runs.after);
     QTextBlock stamped = block;
-    stamped.setUserData(
-        new HighlightStamp(block.revision(), m_generation, lineWideMarks(lineStart)));
+    stamped.setUserData(new HighlightStamp(block.revision(), m_generation, lineWideMarks(lineStart),
+                                           std::move(runs)));
     QTextLayout *layout = block.layout();
     if (formats == layout->formats())
         return;
@@ -236,14 +263,18 @@ void NoteHighlighter::highlight(const QTextBlock &block)
     m_view.document()->markContentsDirty(block.position(), block.length());
 }
 
-QList<QTextLayout::FormatRange> NoteHighlighter::formatsFor(const QString &line,
-                                                            bool showFormatting,
-                                                            SpellChecker *spelling,
-                                                            const LineMarkup *lineStart) const
+QList<QTextLayout::FormatRange>
+NoteHighlighter::formatsFor(const QString &line, bool showFormatting, SpellChecker *spelling,
+                            const LineMarkup *lineStart, const QString &before,
+                            const QString &after) const
 {
     QList<QTextLayout::FormatRange> formats;
+    // Links and words are read across a piece's breaks and shown where they stand in it.
+    const NoteText::RunsAcrossBreaks runs{before, after};
+    const QString whole = runs.around(line);
     const std::vector<LinkFinder::Link> links =
-        showFormatting ? LinkFinder::find(line) : std::vector<LinkFinder::Link>();
+        showFormatting ? ownParts(LinkFinder::find(whole), runs, line.size())
+                       : std::vector<LinkFinder::Link>();
     if (showFormatting) {
         const QPalette palette = m_view.palette();
         QColor faint = palette.color(QPalette::Text);
@@ -307,7 +338,7 @@ QList<QTextLayout::FormatRange> NoteHighlighter::formatsFor(const QString &line,
         QTextCharFormat misspelt;
         misspelt.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
         misspelt.setUnderlineColor(Qt::red);
-        for (const Word &word : misspeltWords(line, *spelling))
+        for (const Word &word : ownParts(misspeltWords(whole, *spelling), runs, line.size()))
             addFormat(formats, word.start, word.length, misspelt);
     }
     return sideBySide(formats);

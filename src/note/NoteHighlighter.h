@@ -36,10 +36,13 @@ public:
     void invalidate();
 
     // The formats of one line, side by side: no two ranges overlap; or of a piece of a long
-    // line, given the markup of the line's start.
+    // line, given the markup of the line's start and the runs of characters that the breaks
+    // before and after it cut off.
     QList<QTextLayout::FormatRange> formatsFor(const QString &line, bool showFormatting,
                                                SpellChecker *spelling,
-                                               const LineMarkup *lineStart = nullptr) const;
+                                               const LineMarkup *lineStart = nullptr,
+                                               const QString &before = QString(),
+                                               const QString &after = QString()) const;
     // The words of a line that the dictionary does not know, links and code left out.
     static std::vector<Word> misspeltWords(QStringView line, SpellChecker &spelling);
 

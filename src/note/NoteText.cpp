@@ -254,6 +254,47 @@ QTextBlock NoteText::paragraphEnd(QTextBlock block)
     return block;
 }
 
+NoteText::RunsAcrossBreaks NoteText::runsAcrossBreaks(const QTextBlock &block)
+{
+    // Far enough for the longest links in use; words are far shorter.
+    constexpr qsizetype reach = 2048;
+    RunsAcrossBreaks runs;
+    if (block.length() <= 1)
+        return runs;
+    const QTextDocument *document = block.document();
+    if (continuesParagraph(block) && !document->characterAt(block.position()).isSpace()) {
+        const QString previous = block.previous().text();
+        qsizetype start = previous.size();
+        while (start > 0 && previous.size() - start < reach && !previous.at(start - 1).isSpace())
+            --start;
+        runs.before = previous.mid(start);
+    }
+    const QTextBlock next = block.next();
+    if (continuesParagraph(next) &&
+        !document->characterAt(block.position() + block.length() - 2).isSpace()) {
+        const QString following = next.text();
+        qsizetype end = 0;
+        while (end < following.size() && end < reach && !following.at(end).isSpace())
+            ++end;
+        runs.after = following.left(end);
+    }
+    return runs;
+}
+
+int NoteText::positionAcrossBreaks(const QTextBlock &block, const RunsAcrossBreaks &runs,
+                                   qsizetype index)
+{
+    if (index < runs.before.size()) {
+        const QTextBlock previous = block.previous();
+        return previous.position() + previous.length() - 1 - int(runs.before.size() - index);
+    }
+    const qsizetype inBlock = index - runs.before.size();
+    const qsizetype own = block.length() - 1;
+    if (inBlock <= own)
+        return block.position() + int(inBlock);
+    return block.next().position() + int(inBlock - own);
+}
+
 void NoteText::insert(QTextCursor &cursor, const QString &text)
 {
     if (text.isEmpty() && !cursor.hasSelection())

@@ -35,4 +35,18 @@ public:
     // Replaces the cursor's selection by the text, as one edit: its line breaks become
     // paragraphs of their own, and its long paragraphs pieces.
     static void insert(QTextCursor &cursor, const QString &text);
+
+    // What piece breaks cut off a block's text: the run of non-blank characters that goes on
+    // across the break before it and across the break after it, so that a word or a link that
+    // a break runs through is read whole.
+    struct RunsAcrossBreaks {
+        QString before;
+        QString after;
+        QString around(const QString &blockText) const { return before + blockText + after; }
+        bool operator==(const RunsAcrossBreaks &) const = default;
+    };
+    static RunsAcrossBreaks runsAcrossBreaks(const QTextBlock &block);
+    // The document position of a character of the block's text with those runs around it.
+    static int positionAcrossBreaks(const QTextBlock &block, const RunsAcrossBreaks &runs,
+                                    qsizetype index);
 };

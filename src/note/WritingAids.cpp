@@ -284,7 +284,9 @@ std::optional<QUrl> WritingAids::linkAt(QPoint position) const
     const auto at = characterAt(position);
     if (!at)
         return std::nullopt;
-    const std::optional<LinkFinder::Link> link = LinkFinder::at(at->first.text(), at->second);
+    const NoteText::RunsAcrossBreaks runs = NoteText::runsAcrossBreaks(at->first);
+    const std::optional<LinkFinder::Link> link =
+        LinkFinder::at(runs.around(at->first.text()), runs.before.size() + at->second);
     if (!link)
         return std::nullopt;
     return link->url;
@@ -337,21 +339,24 @@ void WritingAids::addSpellingActions(QMenu &menu, QPoint position)
     if (!spelling || !at || m_view.isReadOnly())
         return;
     const QTextBlock block = at->first;
-    const QString line = block.text();
+    // A word that a piece break runs through is one word, mended whole.
+    const NoteText::RunsAcrossBreaks runs = NoteText::runsAcrossBreaks(block);
+    const QString line = runs.around(block.text());
+    const qsizetype clicked = runs.before.size() + at->second;
     for (const NoteHighlighter::Word &word : NoteHighlighter::misspeltWords(line, *spelling)) {
-        if (at->second < word.start || at->second >= word.start + word.length)
+        if (clicked < word.start || clicked >= word.start + word.length)
             continue;
         const QString text = line.mid(word.start, word.length);
         QAction *first = menu.actions().value(0);
-        const int start = block.position() + int(word.start);
-        const int end = start + int(word.length);
+        const int start = NoteText::positionAcrossBreaks(block, runs, word.start);
+        const int end = NoteText::positionAcrossBreaks(block, runs, word.start + word.length);
         for (const QString &suggestion : spelling->suggestions(text, suggestionCount)) {
             auto *replace = new QAction(suggestion, &menu);
             connect(replace, &QAction::triggered, &menu, [this, start, end, suggestion] {
                 QTextCursor cursor(m_view.document());
                 cursor.setPosition(start);
                 cursor.setPosition(end, QTextCursor::KeepAnchor);
-                cursor.insertText(suggestion);
+                NoteText::insert(cursor, suggestion);
             });
             menu.insertAction(first, replace);
         }

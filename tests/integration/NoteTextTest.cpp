@@ -5,10 +5,12 @@
 #include "note/NoteTextView.h"
 #include "note/StickieWindow.h"
 #include "note/StickieWindowController.h"
+#include "note/WritingAids.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -691,4 +693,36 @@ TEST(NoteText, LinkOnASharedRowIsUnderThePointer)
                      Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
     QApplication::sendEvent(n.view->viewport(), &move);
     EXPECT_EQ(n.view->viewport()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// A link that a piece break runs through is one link: shown as one on both sides of the break,
+// and copied whole from either.
+TEST(NoteText, ALinkABreakRunsThroughIsOneLink)
+{
+    const QString url = QStringLiteral("https://example.org/") + QString(780, u'a');
+    ShownLongLine n(numberedWords(3500) + u' ' + url + u' ' + numberedWords(300));
+    const QTextBlock block = n.firstPiece();
+    ASSERT_TRUE(block.previous().text().endsWith(u'a') && block.text().startsWith(u'a'));
+    n.showFirstSharedRow();
+    n.view->viewport()->repaint();
+    const auto isLink = [](const QTextBlock &shown, qsizetype column) {
+        const QList<QTextLayout::FormatRange> formats = shown.layout()->formats();
+        return std::any_of(formats.begin(), formats.end(), [column](const auto &range) {
+            return column >= range.start && column < range.start + range.length &&
+                   range.format.fontUnderline();
+        });
+    };
+    EXPECT_TRUE(isLink(block.previous(), block.previous().length() - 2));
+    EXPECT_TRUE(isLink(block, 0));
+    EXPECT_FALSE(isLink(block, block.text().indexOf(u' ')));
+
+    const QRect caret = n.caretAt(block.position() + 3);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy"));
+    n.note.window()->writingAids()->addContextMenuActions(
+        menu, QPoint(caret.left() + 1, caret.center().y()));
+    ASSERT_GE(menu.actions().size(), 2);
+    ASSERT_EQ(menu.actions().at(1)->text(), "Copy Link");
+    menu.actions().at(1)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), url);
 }

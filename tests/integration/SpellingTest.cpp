@@ -170,3 +170,65 @@ TEST_F(SpellingTest, ANoteUnderlinesMisspeltWordsAndItsMenuMendsThem)
     EXPECT_TRUE(underlined().isEmpty());
     WritingSettings::instance().setChecksSpelling(true);
 }
+
+// A word that a piece break of a long line runs through is one word: checked whole, underlined
+// on both sides of the break when misspelt, and mended whole from either side.
+TEST_F(SpellingTest, AWordABreakRunsThroughIsCheckedAndMendedWhole)
+{
+    WritingSettings::instance().setSpellChecker(openFixture(), QString());
+    StickieWindowController controller(QStringLiteral("Stickie"));
+    StickieWindow *window = controller.window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QPlainTextEdit *view = window->textView();
+    // No blank in the last eighth of a piece: the break falls two characters into the word.
+    const auto lineWith = [](const QString &word) {
+        return QStringLiteral("the ").repeated(800) + QStringLiteral("brown-").repeated(149) +
+               word + QStringLiteral("-brown").repeated(50);
+    };
+    const auto showBreak = [view] {
+        QTextCursor cursor(view->document()->findBlockByNumber(1));
+        view->setTextCursor(cursor);
+        view->ensureCursorVisible();
+        view->viewport()->repaint();
+    };
+    const auto underlined = [view] {
+        QStringList parts;
+        for (const QTextBlock &block :
+             {view->document()->findBlockByNumber(0), view->document()->findBlockByNumber(1)}) {
+            for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+                if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                    parts << block.text().mid(range.start, range.length);
+            }
+        }
+        return parts;
+    };
+
+    controller.setText(lineWith(QStringLiteral("brown")));
+    ASSERT_EQ(view->document()->blockCount(), 2);
+    ASSERT_TRUE(view->document()->findBlockByNumber(1).text().startsWith(QStringLiteral("own-")));
+    showBreak();
+    EXPECT_EQ(underlined(), QStringList());
+
+    controller.setText(lineWith(QStringLiteral("brwon")));
+    showBreak();
+    EXPECT_EQ(underlined(), QStringList({"br", "won"}));
+
+    QTextCursor onWord(view->document()->findBlockByNumber(1));
+    onWord.movePosition(QTextCursor::NextCharacter);
+    QMenu menu(window);
+    menu.addAction(QStringLiteral("Copy"));
+    window->writingAids()->addContextMenuActions(menu,
+                                                 view->cursorRect(onWord).center() + QPoint(3, 0));
+    QAction *mend = nullptr;
+    for (QAction *action : menu.actions()) {
+        if (action->text() == "brown")
+            mend = action;
+    }
+    ASSERT_TRUE(mend);
+    mend->trigger();
+    // Compared whole, not printed: the line is a few thousand characters.
+    EXPECT_TRUE(controller.getText() == lineWith(QStringLiteral("brown")));
+    view->undo();
+    EXPECT_TRUE(controller.getText() == lineWith(QStringLiteral("brwon")));
+}

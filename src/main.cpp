@@ -14,6 +14,7 @@
 #include "platform/FileDialogFolderChooser.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
+#include "platform/StandardErrorPipe.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 #include "prefs/ConsoleWindow.h"
@@ -162,7 +163,12 @@ int main(int argc, char **argv)
     // The end of the desktop session: every edit is written before the session goes.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
                      &AppDelegate::applicationWillTerminate);
-    DisplayLossWatch::install([&delegate] { delegate.applicationWillTerminate(); });
+    DisplayLossWatch::install([&delegate] {
+        delegate.applicationWillTerminate();
+        // Qt exits without running destructors: the last save's log lines, still in the
+        // console's pipe, go out to the terminal or the journal before it does.
+        delegate.pipe.reset();
+    });
     instance.setRequestHandler([&delegate](const SingleInstance::Request &request) {
         return delegate.answerImportRequest(request.command, request.argument);
     });

@@ -131,7 +131,8 @@ protected:
             << "the end must not leave the note closed for the next start";
         const QList<QDateTime> writes = app.writeTimes();
         ASSERT_FALSE(writes.isEmpty());
-        EXPECT_GE(writes.last(), end) << "the edit was saved by a pass, not by the last save";
+        EXPECT_GE(writes.last(), end) << "the edit was saved by a pass, not by the last save\n"
+                                      << str(app.standardError());
     }
 
     // The name of the note whose file holds this text, once a save pass has written it.

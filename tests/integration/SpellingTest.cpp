@@ -52,6 +52,14 @@ protected:
         return checker;
     }
 
+    // Shows the note's window, its spelling checked with the fixture dictionary.
+    bool showCheckedByFixture(StickieWindowController &controller)
+    {
+        WritingSettings::instance().setSpellChecker(openFixture(), QString());
+        controller.window()->show();
+        return QTest::qWaitForWindowExposed(controller.window());
+    }
+
     QStringList misspelt(const QString &line, SpellChecker &checker)
     {
         QStringList words;
@@ -117,11 +125,9 @@ TEST_F(SpellingTest, SuggestionsAddedWordsAndIgnoredWords)
 // the replacements, Add to Dictionary and Ignore.
 TEST_F(SpellingTest, ANoteUnderlinesMisspeltWordsAndItsMenuMendsThem)
 {
-    WritingSettings::instance().setSpellChecker(openFixture(), QString());
     StickieWindowController controller(QStringLiteral("Stickie"));
+    ASSERT_TRUE(showCheckedByFixture(controller));
     StickieWindow *window = controller.window();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QPlainTextEdit *view = window->textView();
     controller.setText(QStringLiteral("the quikc fox and the borwn `brwn`"));
     view->viewport()->repaint();
@@ -175,11 +181,9 @@ TEST_F(SpellingTest, ANoteUnderlinesMisspeltWordsAndItsMenuMendsThem)
 // on both sides of the break when misspelt, and mended whole from either side.
 TEST_F(SpellingTest, AWordABreakRunsThroughIsCheckedAndMendedWhole)
 {
-    WritingSettings::instance().setSpellChecker(openFixture(), QString());
     StickieWindowController controller(QStringLiteral("Stickie"));
+    ASSERT_TRUE(showCheckedByFixture(controller));
     StickieWindow *window = controller.window();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QPlainTextEdit *view = window->textView();
     // No blank in the last eighth of a piece: the break falls two characters into the word.
     const auto lineWith = [](const QString &word) {
